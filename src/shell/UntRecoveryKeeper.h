@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <chrono>
 #include <cstdint>
+#include <optional>
 
 class TDocument;
 
@@ -17,6 +18,8 @@ class TRecoveryKeeper : public QObject {
 
 public:
     explicit TRecoveryKeeper(QObject* parent = nullptr);
+    // A normal end: the work was saved or dropped, and the copies go.
+    ~TRecoveryKeeper() override;
 
     // The document whose work the copy keeps from now on; none when there
     // is no work.
@@ -29,18 +32,35 @@ public:
     // The same, waiting until the copy is written; raises EStorageError when
     // it cannot be.
     void KeepNow();
+    // The copy left by a program that is gone whose work the document holds:
+    // it stands in for this run's copy until that one holds the work, and
+    // goes with the work, saved or dropped.
+    void Adopt(TOrphanCopy orphan);
+    // Leaves the work of the document to the next start, as the copy of a
+    // program that is gone; a later change of the document makes a new copy.
+    void Leave();
 
     const TRecoveryCopy& Copy() const { return FCopy; }
+    // Why the work cannot be kept now; empty while it is.
+    const QString& Problem() const { return FProblem; }
 
 signals:
-    // A copy could not be written; told once per failed write.
-    void Failed(const QString& message);
+    // The work cannot be kept any longer, or can be again (an empty problem).
+    void ProblemChanged(const QString& problem);
 
 private:
+    // Waits for the write in progress, if any; false when it failed.
+    bool Settle();
+    void SetProblem(const QString& problem);
+    void DropAdopted();
+
     TRecoveryCopy FCopy;
+    std::optional<TOrphanCopy> FAdopted;
     const TDocument* FDocument = nullptr;
     QList<QMetaObject::Connection> FFollowing;
-    // The revision the copy holds; 0 when there is no copy.
+    // The revision the copy holds or is being written with; 0 when there is
+    // no copy.
     std::uint64_t FRevision = 0;
+    QString FProblem;
     QTimer FTimer;
 };
