@@ -153,6 +153,7 @@ TEST_F(Recovery, EachAnswerDecidesTheCopysFate) {
         QDir(RecoveryFolder()).removeRecursively();
         ASSERT_TRUE(KilledWithChanges(example.NewDocument ? QStringLiteral("-n") : Plan,
                                       QStringLiteral("Changed")));
+        const QStringList left = Copies();
         Seam->Answer({example.Answer});
         // The start dialog follows unless the work was recovered.
         if (!example.Recovered)
@@ -165,7 +166,14 @@ TEST_F(Recovery, EachAnswerDecidesTheCopysFate) {
             EXPECT_EQ(Window->DocumentPath(), std::nullopt);
             EXPECT_EQ(Window->windowTitle(), "Merovan - New document");
             EXPECT_TRUE(Window->Project()->Modified());
-            EXPECT_TRUE(QTest::qWaitFor([this] { return Copies().size() == 1; }, 30000))
+            // The old copy stands in until this run's copy is written, so
+            // that for a moment there are two.
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] {
+                    const QStringList now = Copies();
+                    return now.size() == 1 && !left.contains(now[0]);
+                },
+                30000))
                 << "this run's copy takes the old one's place";
         }
         EXPECT_EQ(Copies().size(), example.CopyKept || example.Recovered ? 1 : 0);
