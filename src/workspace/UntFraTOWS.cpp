@@ -111,7 +111,7 @@ TFraTOWS::TFraTOWS(TMainHost& host, QWidget* parent) : TModelFrame(parent), FHos
     LstGuidelines->setObjectName(QStringLiteral("LstGuidelines"));
     ElideListItems(LstGuidelines);
     TipElidedItems(LstGuidelines);
-    ShowFocusWhenEmpty(LstGuidelines);
+    ShowFocusWithoutCurrentItem(LstGuidelines);
     SelectEndOnFirstArrow(LstGuidelines);
     conclusionSide->addWidget(LstGuidelines, 1);
 

@@ -148,7 +148,7 @@ void TabToCheckedChoice(QButtonGroup* group) {
 
 namespace {
 
-// Drawn over an empty list that has the focus.
+// Drawn over a list that has the focus and no current item to show it on.
 class TFocusMark : public QWidget {
 public:
     explicit TFocusMark(QAbstractItemView* view) : QWidget(view->viewport()), FView(view) {
@@ -161,10 +161,8 @@ public:
     }
 
     void Follow() {
-        const QAbstractItemModel* model = FView->model();
-        const bool empty = !model || model->rowCount(FView->rootIndex()) == 0;
         setGeometry(FView->viewport()->rect());
-        setVisible(FView->hasFocus() && empty);
+        setVisible(FView->hasFocus() && !FView->currentIndex().isValid());
         raise();
     }
 
@@ -285,12 +283,17 @@ public:
 
 } // namespace
 
-void ShowFocusWhenEmpty(QAbstractItemView* view) {
+void ShowFocusWithoutCurrentItem(QAbstractItemView* view) {
     auto* mark = new TFocusMark(view);
+    const auto follow = [mark] {
+        mark->Follow();
+    };
+    QObject::connect(view->selectionModel(), &QItemSelectionModel::currentChanged, mark, follow);
+    // A reset loses the current item without telling.
     QAbstractItemModel* model = view->model();
     for (const auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
-        QObject::connect(model, signal, mark, [mark] { mark->Follow(); });
-    QObject::connect(model, &QAbstractItemModel::modelReset, mark, [mark] { mark->Follow(); });
+        QObject::connect(model, signal, mark, follow);
+    QObject::connect(model, &QAbstractItemModel::modelReset, mark, follow);
 }
 
 void SelectEndOnFirstArrow(QAbstractItemView* view) {

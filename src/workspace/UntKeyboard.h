@@ -32,8 +32,10 @@ void SetTabOrder(const QList<QWidget*>& widgets);
 // move between the choices.
 void TabToCheckedChoice(QButtonGroup* group);
 
-// An empty list shows that it has the focus, as a list with items does.
-void ShowFocusWhenEmpty(QAbstractItemView* view);
+// A list with no current item (an empty one, or one whose current item was
+// just deleted) shows that it has the focus, as a list drawing the focus on
+// its current item does.
+void ShowFocusWithoutCurrentItem(QAbstractItemView* view);
 
 // In a list where nothing is selected, the first Down selects the first item
 // and the first Up the last, whichever item the list made current when it

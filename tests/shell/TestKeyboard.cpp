@@ -615,3 +615,33 @@ TEST_F(Keyboard, AListBarButtonShowsItsFocus) {
     const double focused = luminance(edge());
     EXPECT_GE((std::max(plain, focused) + 0.05) / (std::min(plain, focused) + 0.05), 3.0);
 }
+
+// A list that has the focus but no current item to draw it on, because it is
+// empty or because its current factor was just deleted, still shows the
+// focus: a frame in the highlight colour at the edge of its viewport.
+TEST_F(Keyboard, AListWithoutACurrentItemShowsItsFocus) {
+    Start(MakeProject({{"S1", stStrength, 3}, {"S2", stStrength, 2}}));
+    const auto framed = [](QAbstractItemView* list) {
+        const QImage image = list->viewport()->grab().toImage();
+        return image.pixelColor(1, image.height() / 2) ==
+               list->palette().color(QPalette::Active, QPalette::Highlight);
+    };
+    const auto tabTo = [this](QWidget* widget) {
+        for (int press = 0; press < 40 && QApplication::focusWidget() != widget; ++press)
+            Press(Window.get(), Qt::Key_Tab);
+        return QApplication::focusWidget() == widget;
+    };
+
+    ASSERT_TRUE(tabTo(Factors(stWeakness)));
+    EXPECT_TRUE(framed(Factors(stWeakness))) << "an empty list";
+    EXPECT_FALSE(framed(Factors(stStrength))) << "a list without the focus";
+
+    ASSERT_TRUE(tabTo(Factors(stStrength)));
+    Press(Window.get(), Qt::Key_Down);
+    Press(Window.get(), Qt::Key_Delete);
+    ASSERT_EQ(Factors(stStrength)->topLevelItemCount(), 1);
+    ASSERT_EQ(QApplication::focusWidget(), Factors(stStrength));
+    EXPECT_TRUE(framed(Factors(stStrength))) << "the current factor deleted";
+    Press(Window.get(), Qt::Key_Down);
+    EXPECT_FALSE(framed(Factors(stStrength))) << "the focus is drawn on the factor made current";
+}
