@@ -3,6 +3,7 @@
 #include "model/UntStrings.h"
 #include "storage/UntProgramFolder.h"
 #include "workspace/UntHelpContext.h"
+#include "workspace/UntScreenLook.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -121,7 +122,10 @@ void TFrmHelp::ShowPage(const QString& path, const QWidget* beside) {
     // not load from links.
     QFile css(ProgramFolder() + QStringLiteral("help/help.css"));
     if (css.open(QIODevice::ReadOnly))
-        FBrowser->document()->setDefaultStyleSheet(QString::fromUtf8(css.readAll()));
+        FBrowser->document()->setDefaultStyleSheet(
+            QString::fromUtf8(css.readAll()) +
+            QStringLiteral("\na { color: %1; }\n")
+                .arg(ReadableLinkColour(FBrowser->palette()).name()));
     FBrowser->setSource(QUrl::fromLocalFile(path));
     if (beside)
         PlaceBeside(*beside);

@@ -1,6 +1,7 @@
 #pragma once
 
 class QAbstractItemView;
+class QColor;
 class QFrame;
 class QPalette;
 class QWidget;
@@ -14,6 +15,14 @@ QFrame* NewTitleBand(QWidget* parent, TElidedLabel** title);
 
 // Whether the palette writes light text on dark backgrounds.
 bool IsDarkPalette(const QPalette& palette);
+
+// The contrast ratio of two colours as WCAG defines it, from 1 to 21.
+double ContrastRatio(const QColor& a, const QColor& b);
+
+// The palette's link colour where it reads on the palette's base at 4.5:1;
+// else moved toward the text colour just far enough to, as a dark palette
+// that keeps the toolkit's dark blue links needs.
+QColor ReadableLinkColour(const QPalette& palette);
 
 // Keeps a list's selection in its colours when the list loses the focus.
 void KeepSelectionVisible(QAbstractItemView* view);

@@ -1,5 +1,6 @@
 #include "MainWindowTest.h"
 #include "shell/UntBranding.h"
+#include "workspace/UntScreenLook.h"
 
 #include <QApplication>
 #include <QImage>
@@ -10,23 +11,8 @@
 #include <QTextBrowser>
 #include <QTextTable>
 #include <algorithm>
-#include <cmath>
 
 namespace {
-
-double Luminance(const QColor& colour) {
-    const auto channel = [](double value) {
-        return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) +
-           0.0722 * channel(colour.blueF());
-}
-
-double Contrast(const QColor& a, const QColor& b) {
-    const double la = Luminance(a);
-    const double lb = Luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
 
 QPalette MakeDarkPalette() {
     QPalette dark;
@@ -79,7 +65,11 @@ protected:
 // Every run of text of every help page, in both languages and under a light
 // and a dark palette, stands out from what is behind it by 4.5:1 at least.
 TEST_F(DarkPalette, EveryHelpTextReadsUnderEitherPalette) {
-    for (const QPalette& palette : {QApplication::style()->standardPalette(), MakeDarkPalette()}) {
+    // A dark palette that keeps the toolkit's dark blue links too.
+    QPalette darkBlueLinks = MakeDarkPalette();
+    darkBlueLinks.setColor(QPalette::Link, Qt::blue);
+    for (const QPalette& palette :
+         {QApplication::style()->standardPalette(), MakeDarkPalette(), darkBlueLinks}) {
         QApplication::setPalette(palette);
         for (const QLocale& locale :
              {QLocale(QLocale::English, QLocale::UnitedKingdom), QLocale(QLocale::French)}) {
@@ -111,7 +101,7 @@ TEST_F(DarkPalette, EveryHelpTextReadsUnderEitherPalette) {
                                                 ? format.background().color()
                                                 : behind;
                         ++runs;
-                        EXPECT_GE(Contrast(fore, back), 4.5)
+                        EXPECT_GE(ContrastRatio(fore, back), 4.5)
                             << locale.name().toStdString() << " topic " << context << " \""
                             << it.fragment().text().left(40).toStdString() << "\" "
                             << fore.name().toStdString() << " on " << back.name().toStdString();
@@ -137,7 +127,7 @@ TEST_F(DarkPalette, TheToolBarLogoReadsOnADarkToolBar) {
         for (int x = from; x < picture.width(); ++x) {
             const QColor pixel = picture.pixelColor(x, y);
             if (pixel.alpha() == 255)
-                best = std::max(best, Contrast(pixel, window));
+                best = std::max(best, ContrastRatio(pixel, window));
         }
     EXPECT_GE(best, 4.5);
 }

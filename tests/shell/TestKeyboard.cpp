@@ -6,6 +6,7 @@
 #include "workspace/UntFraList.h"
 #include "workspace/UntKeyboard.h"
 #include "workspace/UntModalSeam.h"
+#include "workspace/UntScreenLook.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -27,7 +28,6 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
-#include <cmath>
 #include <deque>
 
 namespace {
@@ -601,19 +601,11 @@ TEST_F(Keyboard, AListBarButtonShowsItsFocus) {
         const QImage image = button->grab().toImage();
         return image.pixelColor(1, image.height() / 2);
     };
-    const auto luminance = [](const QColor& colour) {
-        const auto channel = [](double value) {
-            return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
-        };
-        return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) +
-               0.0722 * channel(colour.blueF());
-    };
     Factors(stStrength)->setFocus();
-    const double plain = luminance(edge());
+    const QColor plain = edge();
     Press(Window.get(), Qt::Key_Tab);
     ASSERT_EQ(QApplication::focusWidget(), button);
-    const double focused = luminance(edge());
-    EXPECT_GE((std::max(plain, focused) + 0.05) / (std::min(plain, focused) + 0.05), 3.0);
+    EXPECT_GE(ContrastRatio(plain, edge()), 3.0);
 }
 
 // A list that has the focus but no current item to draw it on, because it is

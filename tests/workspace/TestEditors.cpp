@@ -8,6 +8,7 @@
 #include "workspace/UntFraMemo.h"
 #include "workspace/UntFrmGuideline.h"
 #include "workspace/UntFrmTOWSItem.h"
+#include "workspace/UntScreenLook.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -21,8 +22,6 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QToolButton>
-#include <algorithm>
-#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -175,21 +174,6 @@ TEST(CommentsEditor, StylesAreAtTheKeyboardsReach) {
 
 namespace {
 
-// The contrast ratio of two colours, as WCAG defines it: 1 to 21.
-double Contrast(const QColor& a, const QColor& b) {
-    const auto luminance = [](const QColor& colour) {
-        const auto channel = [](int value) {
-            const double v = value / 255.0;
-            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-        };
-        return 0.2126 * channel(colour.red()) + 0.7152 * channel(colour.green()) +
-               0.0722 * channel(colour.blue());
-    };
-    const double first = luminance(a);
-    const double second = luminance(b);
-    return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
-}
-
 // Fusion's dark scheme, as desktops set it.
 QPalette DarkPalette() {
     QPalette palette;
@@ -213,9 +197,9 @@ TEST(Palettes, CommentsAndCouplingGroupsStayReadableInLightAndDark) {
         QApplication::setPalette(palette);
         TFraMemo memo(nullptr);
         const QPalette paper = Editor(memo)->palette();
-        EXPECT_GE(Contrast(paper.color(QPalette::Base), paper.color(QPalette::Text)), 4.5);
+        EXPECT_GE(ContrastRatio(paper.color(QPalette::Base), paper.color(QPalette::Text)), 4.5);
         const auto heading = model.data(model.index(0, 0), Qt::ForegroundRole).value<QColor>();
-        EXPECT_GE(Contrast(heading, palette.color(QPalette::Base)), 4.5)
+        EXPECT_GE(ContrastRatio(heading, palette.color(QPalette::Base)), 4.5)
             << heading.name().toStdString();
     }
     QApplication::setPalette(light);
