@@ -8,7 +8,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
-#include <QPushButton>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -86,11 +85,9 @@ void TMemoEdit::keyPressEvent(QKeyEvent* event) {
         return;
     }
     if (modifiers == Qt::ControlModifier && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
-        for (QPushButton* button : window()->findChildren<QPushButton*>())
-            if (button->isDefault() && button->isVisible() && button->isEnabled()) {
-                button->click();
-                return;
-            }
+        // The dialog accepts; the editor types no paragraph.
+        event->ignore();
+        return;
     }
     QTextEdit::keyPressEvent(event);
 }

@@ -7,6 +7,7 @@
 #include "workspace/UntMainHost.h"
 #include "workspace/UntScreenLook.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QShortcut>
@@ -81,6 +82,17 @@ void TMPDialog::showEvent(QShowEvent* event) {
         SetTabOrder(order << BtOk << BtCancel);
     }
     QDialog::showEvent(event);
+}
+
+void TMPDialog::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    if ((event->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier &&
+        (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+        if (BtOk->isEnabled())
+            BtOk->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TMPDialog::BtHelpClick() {

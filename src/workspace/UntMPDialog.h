@@ -28,6 +28,9 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Ctrl+Enter accepts from any field, the comments included, where Enter
+    // alone starts a paragraph.
+    void keyPressEvent(QKeyEvent* event) override;
 
     QWidget* Body() const { return FBody; }
     QVBoxLayout* BodyLayout() const { return FBodyLayout; }

@@ -192,13 +192,15 @@ TEST_F(Keyboard, TabGoesThroughTheFactorListsThenTheConclusions) {
 }
 
 // In the comments Tab types a tab; Ctrl+Tab and Ctrl+Shift+Tab leave the
-// editor forward and back, and Ctrl+Enter accepts the dialog.
+// editor forward and back, and Ctrl+Enter accepts the dialog, from the
+// comments or from the name.
 TEST_F(Keyboard, CtrlTabLeavesTheCommentsAndCtrlEnterAccepts) {
     Start(MakeProject({{"S1", stStrength, 2}, {"O1", stOpportunity, 3}}, {{"C1", {{0, 1}}}}));
     struct Case {
         const char* name;
         std::function<void()> open;
         std::function<QString()> stored;
+        const char* acceptFrom;
     };
     const Case cases[] = {
         {"factor",
@@ -207,22 +209,16 @@ TEST_F(Keyboard, CtrlTabLeavesTheCommentsAndCtrlEnterAccepts) {
              Factors(stStrength)->setFocus();
              Press(Window.get(), Qt::Key_Return);
          },
-         [this] {
-             return Window->Project()->Items[0]->Name;
-         }},
+         [this] { return Window->Project()->Items[0]->Name; }, "MmMemo"},
         {"conclusion",
          [this] {
              Guidelines()->setCurrentRow(0);
              Guidelines()->setFocus();
              Press(Window.get(), Qt::Key_Return);
          },
-         [this] {
-             return Window->Project()->Guidelines[0]->Name;
-         }},
+         [this] { return Window->Project()->Guidelines[0]->Name; }, "EdName"},
         {"properties", [this] { Action("AcnFileProperties")->trigger(); },
-         [this] {
-             return Window->Project()->Title;
-         }},
+         [this] { return Window->Project()->Title; }, "MmMemo"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -266,8 +262,9 @@ TEST_F(Keyboard, CtrlTabLeavesTheCommentsAndCtrlEnterAccepts) {
                 QString(c.name) == "properties" ? "EdTitle" : "EdName");
             typed = wording->text() + " changed";
             wording->setText(typed);
-            memo->setFocus();
-            Press(memo, Qt::Key_Return, Qt::ControlModifier);
+            auto* from = dialog.findChild<QWidget*>(c.acceptFrom);
+            from->setFocus();
+            Press(from, Qt::Key_Return, Qt::ControlModifier);
             EXPECT_FALSE(dialog.isVisible()) << "Ctrl+Enter accepts";
             EXPECT_EQ(memo->toPlainText(), "a\tb") << "and types no paragraph";
         });
