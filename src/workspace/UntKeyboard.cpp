@@ -132,7 +132,59 @@ void SetTabOrder(const QList<QWidget*>& widgets) {
         QWidget::setTabOrder(widgets[i - 1], widgets[i]);
 }
 
+namespace {
+
+// Every arrow moves to the previous or next choice of a group and checks it,
+// in a row of choices as in a column, from the last back to the first.
+class TChoiceArrows : public QObject {
+public:
+    explicit TChoiceArrows(QButtonGroup* group) : QObject(group), FGroup(group) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        int step = 0;
+        switch (key->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Left:
+            step = -1;
+            break;
+        case Qt::Key_Down:
+        case Qt::Key_Right:
+            step = 1;
+            break;
+        default:
+            return false;
+        }
+        const QList<QAbstractButton*> choices = FGroup->buttons();
+        const qsizetype from = choices.indexOf(static_cast<QAbstractButton*>(watched));
+        if (from < 0)
+            return false;
+        for (qsizetype i = 1; i < choices.size(); ++i) {
+            QAbstractButton* next = choices[(from + step * i + choices.size()) % choices.size()];
+            if (next->isEnabled() && next->isVisible()) {
+                next->setFocus(Qt::TabFocusReason);
+                next->click();
+                break;
+            }
+        }
+        return true;
+    }
+
+private:
+    QButtonGroup* FGroup;
+};
+
+} // namespace
+
 void TabToCheckedChoice(QButtonGroup* group) {
+    auto* arrows = new TChoiceArrows(group);
+    for (QAbstractButton* choice : group->buttons())
+        choice->installEventFilter(arrows);
     const auto follow = [group] {
         const QList<QAbstractButton*> choices = group->buttons();
         QAbstractButton* entry = group->checkedButton();

@@ -28,8 +28,8 @@ QList<QWidget*> FocusChain(QWidget* area);
 // Makes Tab go through the widgets in this order.
 void SetTabOrder(const QList<QWidget*>& widgets);
 
-// Tab and Shift+Tab enter a group of choices at its checked one; the arrows
-// move between the choices.
+// Tab and Shift+Tab enter a group of choices at its checked one; every arrow
+// moves to the previous or next choice and checks it, round the group.
 void TabToCheckedChoice(QButtonGroup* group);
 
 // A list with no current item (an empty one, or one whose current item was

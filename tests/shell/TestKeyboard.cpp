@@ -4,6 +4,7 @@
 #include "storage/UntIO.h"
 #include "storage/UntProgramFolder.h"
 #include "workspace/UntFraList.h"
+#include "workspace/UntFraStrategies.h"
 #include "workspace/UntKeyboard.h"
 #include "workspace/UntModalSeam.h"
 #include "workspace/UntScreenLook.h"
@@ -633,4 +634,29 @@ TEST_F(Keyboard, AListWithoutACurrentItemShowsItsFocus) {
     EXPECT_TRUE(framed(Factors(stStrength))) << "the current factor deleted";
     Press(Window.get(), Qt::Key_Down);
     EXPECT_FALSE(framed(Factors(stStrength))) << "the focus is drawn on the factor made current";
+}
+
+// In the row of views every arrow moves to the previous or next view and
+// shows it, Down and Up as well as Right and Left, round the row.
+TEST_F(Keyboard, EveryArrowMovesRoundTheChoiceOfViews) {
+    Start(MakeProject({{"S1", stStrength, 2}, {"O1", stOpportunity, 3}}));
+    const auto view = [this](const char* name) {
+        return Workspace()->findChild<QRadioButton*>(name);
+    };
+    for (int press = 0; press < 40 && QApplication::focusWidget() != view("RGVisuMatrix"); ++press)
+        Press(Window.get(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), view("RGVisuMatrix"));
+    const struct {
+        Qt::Key Key;
+        const char* Shown;
+    } steps[] = {{Qt::Key_Down, "RGVisuCouplings"}, {Qt::Key_Down, "RGVisuStrategies"},
+                 {Qt::Key_Down, "RGVisuMatrix"},    {Qt::Key_Up, "RGVisuStrategies"},
+                 {Qt::Key_Left, "RGVisuCouplings"}, {Qt::Key_Right, "RGVisuStrategies"}};
+    for (const auto& step : steps) {
+        Press(Window.get(), step.Key);
+        SCOPED_TRACE(QKeySequence(step.Key).toString().toStdString());
+        EXPECT_EQ(QApplication::focusWidget(), view(step.Shown));
+        EXPECT_TRUE(view(step.Shown)->isChecked());
+    }
+    EXPECT_NE(Workspace()->findChild<TFraStrategies*>(), nullptr) << "the view shown follows";
 }
