@@ -342,10 +342,7 @@ void ShowFocusWithoutCurrentItem(QAbstractItemView* view) {
     };
     QObject::connect(view->selectionModel(), &QItemSelectionModel::currentChanged, mark, follow);
     // A reset loses the current item without telling.
-    QAbstractItemModel* model = view->model();
-    for (const auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
-        QObject::connect(model, signal, mark, follow);
-    QObject::connect(model, &QAbstractItemModel::modelReset, mark, follow);
+    QObject::connect(view->model(), &QAbstractItemModel::modelReset, mark, follow);
 }
 
 void SelectEndOnFirstArrow(QAbstractItemView* view) {
