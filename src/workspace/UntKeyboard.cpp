@@ -372,8 +372,12 @@ QWidget* WidgetOf(QObject* object) {
 }
 
 // Whether the modal dialog blocks the window, as the toolkit decides for
-// the mouse.
+// the mouse. A popup (a completion list, the list of a combo box, a menu)
+// belongs to whatever opened it, which only a window that takes keys can do,
+// though the toolkit makes some of them windows without an owner.
 bool Blocks(const QWidget* modal, const QWidget* window) {
+    if (window->windowType() == Qt::Popup || window->windowType() == Qt::ToolTip)
+        return false;
     for (const QWidget* owner = window; owner; owner = owner->parentWidget())
         if (owner->window() == modal)
             return false;

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,6 +25,7 @@
 #include <QScopeGuard>
 #include <QSet>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
@@ -585,6 +587,53 @@ TEST(FileDialogKeys, TheTypeOfFileHasAnAccessLetter) {
     });
     TModalSeam().SaveFile(&owner, {"Save", {"Text (*.txt)", "Pictures (*.png)"}, "txt", 1, {}});
     EXPECT_TRUE(checked);
+}
+
+// With the guard that keeps keys from the windows a dialog blocks, a name
+// typed into the file dialog reaches it while the completion list is open:
+// the list belongs to the dialog. Escape closes the list, not the dialog, and
+// Return then takes the typed name.
+TEST(FileDialogKeys, ANameTypedWithTheCompletionListOpenIsTaken) {
+    QTemporaryDir folder;
+    for (const char* name : {"alpha.txt", "alpine.txt"}) {
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    QWidget owner;
+    qApp->installEventFilter(new TModalKeyGuard(&owner));
+    owner.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+    bool listSeen = false;
+    const auto type = [](QWindow* window, const char* text) {
+        for (const char* key = text; *key; ++key)
+            QTest::keyClick(window, *key);
+    };
+    QTimer::singleShot(0, &owner, [&] {
+        auto* dialog = owner.findChild<QFileDialog*>();
+        ASSERT_NE(dialog, nullptr);
+        const auto close = qScopeGuard([dialog] {
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == dialog; }));
+        type(dialog->windowHandle(), "al");
+        listSeen = QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; });
+        ASSERT_TRUE(listSeen) << "the completion list opens";
+        // Keys typed while the list is open go through it to the name.
+        QWindow* list = QApplication::activePopupWidget()->windowHandle();
+        type(list, "p");
+        ASSERT_NE(QApplication::activePopupWidget(), nullptr) << "alpha and alpine still match";
+        QTest::keyClick(list, Qt::Key_Escape);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "Escape closed the list";
+        ASSERT_TRUE(dialog->isVisible()) << "and left the dialog open";
+        type(dialog->windowHandle(), "en");
+        QTest::keyClick(dialog->windowHandle(), Qt::Key_Return);
+    });
+    const auto answer =
+        TModalSeam().SaveFile(&owner, {"Save", {"Text (*.txt)"}, "txt", 1, folder.path()});
+    EXPECT_TRUE(listSeen);
+    ASSERT_TRUE(answer.has_value()) << "Return took the name";
+    EXPECT_EQ(QFileInfo(answer->Path).fileName(), "alpen.txt");
 }
 
 // A flat button of a list bar that Tab reaches shows the focus by a frame
