@@ -165,11 +165,29 @@ bool FolderRefusesNewFiles(const QString& folder) {
            errno == EACCES;
 }
 
+// Overwrites the file where it is. The room for the new bytes is secured
+// before the first old byte goes, so that a full disk refuses the save and
+// leaves the previous version whole.
 void WriteInPlace(const QString& path, const QByteArray& bytes) {
     const int handle = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC);
     if (handle < 0)
         FailWrite(errno, path);
-    int error = WriteAll(handle, bytes);
+    struct stat previous {};
+    int error = ::fstat(handle, &previous) != 0 ? errno : 0;
+    if (error == 0 && bytes.size() > previous.st_size) {
+        // Returns its error rather than setting errno. A reservation that
+        // failed half way may have lengthened the file: it gets its length back.
+        error = ::posix_fallocate(handle, 0, static_cast<off_t>(bytes.size()));
+        // The reservation's error is the one to tell, whatever this one does.
+        if (error != 0) {
+            [[maybe_unused]] const int cut = ::ftruncate(handle, previous.st_size);
+        }
+    }
+    if (error != 0) {
+        ::close(handle);
+        FailWrite(error, path);
+    }
+    error = WriteAll(handle, bytes);
     if (error == 0 && ::ftruncate(handle, static_cast<off_t>(bytes.size())) != 0)
         error = errno;
     if (error == 0 && ::fsync(handle) != 0)

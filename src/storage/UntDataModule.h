@@ -85,7 +85,8 @@ enum class TWriteWay { Replaced, InPlace };
 // of writes that were cut short are removed after a successful one. Raises
 // EStorageError with the system's reason, naming the folder of a full disk.
 // With mayWriteInPlace, a file the user may write in a folder that takes no
-// new file is overwritten where it is; a cut then damages it, so only a
+// new file is overwritten where it is, once the disk has made room for all
+// of it, and cut to its new length; a crash meanwhile damages it, so only a
 // caller that keeps a copy of the bytes elsewhere asks for that.
 TWriteWay WriteFileAtomically(const QString& path, const QByteArray& bytes,
                               bool mayWriteInPlace = false);

@@ -2,14 +2,17 @@
 // that it can be killed, limited or deprived of rights.
 //
 //   merovan_save_helper once TARGET [--file-size-limit BYTES] [--disk-full-after BYTES]
-//                                   [--as-nobody]
+//                                   [--fsync-fails] [--factors N] [--as-nobody]
 //                                   [--killed-at-byte N | --killed-at fsync|rename|renamed]
 //                                   [--umask MASK] [--recovery-copy-in FOLDER]
 //   merovan_save_helper report TARGET [--umask MASK]   the table report for a spreadsheet, else the
 //   text report merovan_save_helper read PATH MEMORY-LIMIT  reads a project with that much memory
 //
-// --disk-full-after makes writes to files fail as on a full disk once that
-// many bytes are written. A project written in place prints "in place".
+// --disk-full-after makes the disk full once that many more bytes are
+// stored: only bytes that lengthen a file take room, by a write or by a
+// reservation. --fsync-fails makes every flush to the disk fail. --factors
+// sets the size of the project saved (3000 factors by default). A project
+// written in place prints "in place".
 // --killed-at-byte makes the kernel kill the save when its file reaches N
 // bytes; --killed-at kills it on entering fsync or rename, or right after
 // the rename. --umask sets the umask the program starts with;
@@ -28,8 +31,10 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <optional>
 #include <string_view>
 #include <sys/resource.h>
@@ -40,6 +45,7 @@ namespace {
 
 std::string_view KilledAt;
 long long DiskRoom = -1;
+bool FsyncFails = false;
 bool Started = false;
 bool UmaskChanged = false;
 
@@ -58,6 +64,10 @@ template <typename Function> Function* Next(const char* name) {
 // process, so that it can be killed at a chosen point of its sequence.
 extern "C" int fsync(int fd) {
     KillHereIf("fsync");
+    if (FsyncFails) {
+        errno = EIO;
+        return -1;
+    }
     static const auto next = Next<int(int)>("fsync");
     return next(fd);
 }
@@ -70,20 +80,47 @@ extern "C" int rename(const char* from, const char* to) noexcept {
     return result;
 }
 
+namespace {
+
+// How far the file would grow past its length by bytes from the offset on:
+// the room they take on the disk. Bytes written over bytes the file holds
+// take none.
+long long Growth(int fd, off_t offset, size_t size) {
+    struct stat status {};
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
+        return 0;
+    return std::max<long long>(0, offset + static_cast<long long>(size) - status.st_size);
+}
+
+} // namespace
+
 extern "C" ssize_t write(int fd, const void* data, size_t size) {
     static const auto next = Next<ssize_t(int, const void*, size_t)>("write");
-    struct stat status {};
-    if (DiskRoom >= 0 && fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
-        if (DiskRoom == 0) {
+    if (DiskRoom < 0)
+        return next(fd, data, size);
+    const long long growth = Growth(fd, lseek(fd, 0, SEEK_CUR), size);
+    if (growth > DiskRoom) {
+        if (static_cast<long long>(size) - growth + DiskRoom == 0) {
             errno = ENOSPC;
             return -1;
         }
-        size = std::min<size_t>(size, static_cast<size_t>(DiskRoom));
-        const ssize_t written = next(fd, data, size);
-        DiskRoom -= written > 0 ? written : 0;
-        return written;
+        size -= static_cast<size_t>(growth - DiskRoom);
     }
-    return next(fd, data, size);
+    const ssize_t written = next(fd, data, size);
+    if (written > 0)
+        DiskRoom -= std::min<long long>(growth, written);
+    return written;
+}
+
+extern "C" int posix_fallocate(int fd, off_t offset, off_t length) {
+    static const auto next = Next<int(int, off_t, off_t)>("posix_fallocate");
+    if (DiskRoom < 0)
+        return next(fd, offset, length);
+    const long long growth = Growth(fd, offset, static_cast<size_t>(length));
+    if (growth > DiskRoom)
+        return ENOSPC;
+    DiskRoom -= growth;
+    return next(fd, offset, length);
 }
 
 extern "C" mode_t umask(mode_t mask) noexcept {
@@ -129,6 +166,7 @@ int main(int argc, char* argv[]) {
         return 0;
     }
     QString recoveryFolder;
+    int factors = 3000;
     for (int i = 3; i < argc; ++i) {
         if (std::strcmp(argv[i], "--file-size-limit") == 0 && i + 1 < argc) {
             const rlim_t limit = std::strtoull(argv[++i], nullptr, 10);
@@ -137,6 +175,10 @@ int main(int argc, char* argv[]) {
             std::signal(SIGXFSZ, SIG_IGN);
         } else if (std::strcmp(argv[i], "--disk-full-after") == 0 && i + 1 < argc) {
             DiskRoom = std::strtoll(argv[++i], nullptr, 10);
+        } else if (std::strcmp(argv[i], "--fsync-fails") == 0) {
+            FsyncFails = true;
+        } else if (std::strcmp(argv[i], "--factors") == 0 && i + 1 < argc) {
+            factors = std::atoi(argv[++i]);
         } else if (std::strcmp(argv[i], "--killed-at-byte") == 0 && i + 1 < argc) {
             const rlim_t limit = std::strtoull(argv[++i], nullptr, 10);
             const rlimit bounds{limit, limit};
@@ -166,7 +208,7 @@ int main(int argc, char* argv[]) {
                 copy.emplace(recoveryFolder);
                 copy->Write(Project("Recovered", 3000), std::nullopt);
             }
-            if (WriteProject(*Project("Third", 3000), target) == TWriteWay::InPlace)
+            if (WriteProject(*Project("Third", factors), target) == TWriteWay::InPlace)
                 std::printf("in place\n");
             if (copy) {
                 copy->Finish();

@@ -2,6 +2,7 @@
 #include "ProjectBuilder.h"
 #include "storage/UntDataModule.h"
 #include "storage/UntIO.h"
+#include "storage/UntProgramFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +11,7 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -46,6 +48,7 @@ struct SaveFaults : ::testing::Test {
     int SaveOnce(const QStringList& options, QString* message, const QString& request = "once",
                  const QString& path = {}, QString* output = nullptr) {
         QProcess helper;
+        helper.setProcessEnvironment(environment);
         helper.start(Helper, QStringList{request, path.isEmpty() ? target : path} + options);
         EXPECT_TRUE(helper.waitForFinished(60000));
         *message = QString::fromLocal8Bit(helper.readAllStandardError()).trimmed();
@@ -56,6 +59,7 @@ struct SaveFaults : ::testing::Test {
 
     QTemporaryDir folder;
     QString target;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
 };
 
 } // namespace
@@ -86,12 +90,25 @@ TEST_F(SaveFaults, KilledAtAnyPointOfASaveLeavesAWholeFile) {
     }
 }
 
-TEST_F(SaveFaults, AFileTooLargeLeavesThePreviousFile) {
-    QString message;
-    EXPECT_EQ(SaveOnce({"--file-size-limit", "4096"}, &message), 1);
-    EXPECT_TRUE(message.startsWith("The file cannot be written: ")) << message.toStdString();
-    EXPECT_EQ(TitleOf(target), "Previous");
-    EXPECT_EQ(FilesIn(folder.path()), QStringList{"plan.swot"}) << "nothing left beside it";
+// A write that stops short, or whose bytes the disk does not confirm, fails
+// the save and leaves the previous file.
+TEST_F(SaveFaults, AWriteThatFailsLeavesThePreviousFile) {
+    struct Case {
+        QStringList options;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"--file-size-limit", "4096"}, "The file cannot be written: File too large"},
+        {{"--fsync-fails"}, "The file cannot be written: Input/output error"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options.join(' ').toStdString());
+        QString message;
+        EXPECT_EQ(SaveOnce(c.options, &message), 1);
+        EXPECT_EQ(message, c.message);
+        EXPECT_EQ(TitleOf(target), "Previous");
+        EXPECT_EQ(FilesIn(folder.path()), QStringList{"plan.swot"}) << "nothing left beside it";
+    }
 }
 
 // A full disk, wherever the write stops, is named as such with the folder
@@ -121,46 +138,123 @@ TEST_F(SaveFaults, AFullDiskSaysSoAndWhere) {
 }
 
 // In a folder that takes no new file, a file the user may write is saved in
-// place, and the caller hears of it; a report there is refused as before,
-// and a write-protected project is still never replaced.
+// place, and the caller hears of it: cut to its new length when it shrinks,
+// and refused with the previous version whole when the disk has no room for
+// it. A failed flush fails the save. A report there is refused as before,
+// and a write-protected project is still never replaced. As the superuser
+// may write anywhere, it saves as nobody, who reads the report templates
+// from a folder open to all: a build folder may be private.
 TEST_F(SaveFaults, AWritableFileInAReadOnlyFolderIsSavedInPlace) {
-    if (getuid() != 0 && geteuid() != 0)
-        GTEST_SKIP() << "needs to act as another user";
+    QTemporaryDir data;
+    ::chmod(QFile::encodeName(data.path()).constData(), 0755);
+    std::filesystem::copy((ProgramFolder() + "exports").toStdString(),
+                          (data.path() + "/exports").toStdString(),
+                          std::filesystem::copy_options::recursive);
+    environment.insert("MEROVAN_DATA_DIR", data.path());
+
     struct Case {
+        const char* what;
         const char* request;
         const char* file;
         mode_t bits;
+        bool largePrevious;
+        QStringList options;
         int status;
         const char* output;
         QString message;
-        const char* title; // of the project file afterwards
+        const char* title; // of the project file afterwards, when known
     };
+    const QString fullDisk =
+        "The file cannot be written: the disk holding " + folder.path() + " is full";
     const Case cases[] = {
-        {"once", "plan.swot", 0666, 0, "in place", "", "Third"},
-        {"report", "report.sxw", 0666, 1, "",
+        {"grown", "once", "plan.swot", 0666, false, {}, 0, "in place", "", "Third"},
+        {"shrunk", "once", "plan.swot", 0666, true, {"--factors", "1"}, 0, "in place", "", "Third"},
+        {"grown on a full disk",
+         "once",
+         "plan.swot",
+         0666,
+         false,
+         {"--disk-full-after", "0"},
+         1,
+         "",
+         fullDisk,
+         "Previous"},
+        {"grown with little room",
+         "once",
+         "plan.swot",
+         0666,
+         false,
+         {"--disk-full-after", "1000"},
+         1,
+         "",
+         fullDisk,
+         "Previous"},
+        {"unflushed",
+         "once",
+         "plan.swot",
+         0666,
+         false,
+         {"--fsync-fails"},
+         1,
+         "",
+         "The file cannot be written: Input/output error",
+         nullptr},
+        {"a report",
+         "report",
+         "report.sxw",
+         0666,
+         false,
+         {},
+         1,
+         "",
          "The file cannot be written: the folder " + folder.path() +
              " takes no new file: Permission denied",
-         "Third"},
-        {"once", "plan.swot", 0644, 1, "", "is write-protected; it was not replaced.", "Third"},
+         "Previous"},
+        {"write-protected",
+         "once",
+         "plan.swot",
+         0444,
+         false,
+         {},
+         1,
+         "",
+         "is write-protected; it was not replaced.",
+         "Previous"},
     };
     QFile report(folder.filePath("report.sxw"));
     ASSERT_TRUE(report.open(QIODevice::WriteOnly));
     report.close();
+    QTemporaryDir elsewhere;
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.request) + " " + std::to_string(c.bits));
+        SCOPED_TRACE(c.what);
+        auto previous = c.largePrevious ? LargeProject() : MakeProject({{"Kept", stStrength, 3}});
+        previous->Title = "Previous";
+        ::chmod(QFile::encodeName(target).constData(), 0666);
+        WriteProject(*previous, target);
         ::chmod(QFile::encodeName(folder.filePath(c.file)).constData(), c.bits);
         ::chmod(QFile::encodeName(folder.path()).constData(), 0555);
         QString message;
         QString output;
-        const int status =
-            SaveOnce({"--as-nobody"}, &message, c.request, folder.filePath(c.file), &output);
+        const int status = SaveOnce(c.options + QStringList{"--as-nobody"}, &message, c.request,
+                                    folder.filePath(c.file), &output);
         ::chmod(QFile::encodeName(folder.path()).constData(), 0755);
         EXPECT_EQ(status, c.status);
         EXPECT_EQ(output, c.output);
         EXPECT_TRUE(!c.message.isEmpty() ? message.endsWith(c.message) : message.isEmpty())
             << message.toStdString();
-        EXPECT_EQ(TitleOf(target), c.title);
+        if (c.title) {
+            EXPECT_EQ(TitleOf(target), c.title);
+        }
         EXPECT_EQ(FilesIn(folder.path()), (QStringList{"plan.swot", "report.sxw"}));
+        if (status == 0) {
+            // Byte for byte what a save to a new file writes: no tail of the old file.
+            const QString fresh = elsewhere.filePath("fresh.swot");
+            SaveOnce(c.options, &message, "once", fresh);
+            QFile saved(target);
+            QFile expected(fresh);
+            ASSERT_TRUE(saved.open(QIODevice::ReadOnly) && expected.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(saved.readAll() == expected.readAll());
+        }
     }
 }
 
