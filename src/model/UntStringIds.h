@@ -312,4 +312,5 @@ enum TStringId : int {
     StrFolderTakesNoFile = 5900,
     StrDeleteForGood = 5901,
     StrReplaceInUse = 5902,
+    StrNotLocked = 5903,
 };

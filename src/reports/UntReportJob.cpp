@@ -2,14 +2,16 @@
 
 #include "model/UntStrings.h"
 #include "reports/UntConvert.h"
+#include "storage/UntDataModule.h"
 #include "storage/UntErrors.h"
 #include "storage/UntUtils.h"
 
 #include <QCoreApplication>
-#include <QTemporaryDir>
+#include <QFile>
 #include <QThread>
 #include <atomic>
 #include <future>
+#include <tuple>
 
 namespace {
 
@@ -187,20 +189,22 @@ void PrepareConversions(const QString& templateFolder) {
     QMetaObject::invokeMethod(
         &ConversionQueue(),
         [templateFolder] {
-            const QTemporaryDir folder;
             const TProject project;
             const auto stopWhenEnding = [] {
                 if (Ending)
                     throw EReportCancelled();
             };
-            // The suite loads each kind's module at its first document.
+            // The suite loads each kind's module at its first document. The
+            // documents go to the run's work folder, which goes with the run.
             try {
-                ExportReport(TReportKind::Text, project, templateFolder,
-                             folder.filePath(QStringLiteral("prepared.pdf")), 3, {},
-                             stopWhenEnding);
-                ExportReport(TReportKind::Table, project, templateFolder,
-                             folder.filePath(QStringLiteral("prepared.ods")), 4, {},
-                             stopWhenEnding);
+                const QString folder = WorkFolder();
+                for (const auto& [kind, name, format] :
+                     {std::tuple(TReportKind::Text, "prepared.pdf", 3),
+                      std::tuple(TReportKind::Table, "prepared.ods", 4)}) {
+                    ExportReport(kind, project, templateFolder, folder + QLatin1String(name),
+                                 format, {}, stopWhenEnding);
+                    QFile::remove(folder + QLatin1String(name));
+                }
             } catch (...) {
                 // A suite that is missing or fails is told by the report that needs it.
             }

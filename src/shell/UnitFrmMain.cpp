@@ -136,6 +136,13 @@ TFrmMain::TFrmMain(QWidget* parent)
     connect(&FDocuments.Recovery(), &TRecoveryKeeper::ProblemChanged, this,
             &TFrmMain::ShowRecoveryProblem);
     connect(&FDocuments, &TDocumentController::ChangedOnDisk, this, &TFrmMain::TellChangedOnDisk);
+    connect(&FDocuments, &TDocumentController::LockFailed, this,
+            [this](const QString& path, const QString& reason) {
+                ShowNotice(StatusLock, reason.isEmpty()
+                                           ? QString()
+                                           : FillTemplate(LoadStr(StrNotLocked), FileNamePart(path),
+                                                          WithReasonsTranslated(reason)));
+            });
     connect(&FDocuments, &TDocumentController::PathChanged, this,
             [this] { TellChangedOnDisk(TDiskChange::None); });
     // An error that reaches the event loop is shown over this window; the
@@ -357,6 +364,8 @@ void TFrmMain::CreateStatusBar() {
     StatusRecovery = notice(QStringLiteral("StatusRecovery"));
     // Until the file is written again or another is shown.
     StatusDisk = notice(QStringLiteral("StatusDisk"));
+    // Until the file is locked or another is shown.
+    StatusLock = notice(QStringLiteral("StatusLock"));
 }
 
 void TFrmMain::SetSeam(std::unique_ptr<TModalSeam> seam) {
@@ -479,6 +488,14 @@ void TFrmMain::ShowWindow() {
         show();
     // A window manager would give it the keyboard; without one, nothing does.
     activateWindow();
+}
+
+void TFrmMain::EndOnRequest(int signal) {
+    FDocuments.KeepForNextStart();
+    FDocuments.LetGo();
+    FEndStatus = 128 + signal;
+    // Open dialogs and their loops end with the program's.
+    QApplication::exit(*FEndStatus);
 }
 
 void TFrmMain::ShowHelpTopic(int context) {
@@ -623,10 +640,11 @@ bool TFrmMain::SaveProject() {
     }
     // Recovered work older than the file replaces it only when the user says so.
     if (const auto saved = FDocuments.NewerFileSaved();
-        saved && Seam().Message(this, QMessageBox::Question,
-                                FillTemplate(LoadStr(StrRecoveredOverNewer), FileNamePart(*path),
-                                             MomentText(*saved)),
-                                QMessageBox::Yes | QMessageBox::Cancel) != QMessageBox::Yes)
+        saved &&
+        Seam().Message(
+            this, QMessageBox::Question,
+            FillTemplate(LoadStr(StrRecoveredOverNewer), FileNamePart(*path), MomentText(*saved)),
+            QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Cancel) != QMessageBox::Yes)
         return false;
     return SaveTo(*path);
 }
@@ -677,13 +695,15 @@ bool TFrmMain::SaveProjectAs() {
     if (!path || !FFiles.Replaceable(*path, LoadStr(StrSaveFailed) + QStringLiteral("\n\n")))
         return false;
     if (QFileInfo::exists(*path)) {
-        // A file another program has open is replaced only knowing who loses it.
+        // A file another program has open is replaced only knowing who loses
+        // it, and never by Enter alone.
         const auto holder = FDocuments.InUseBy(*path);
         const QString question =
             holder ? FillTemplate(LoadStr(StrReplaceInUse), *path, LockOwnerText(*holder))
                    : LoadStr(StrReplaceProject);
-        if (Seam().Message(this, QMessageBox::Question, question,
-                           QMessageBox::Yes | QMessageBox::Cancel) != QMessageBox::Yes)
+        if (Seam().Message(
+                this, QMessageBox::Question, question, QMessageBox::Yes | QMessageBox::Cancel,
+                holder ? QMessageBox::Cancel : QMessageBox::NoButton) != QMessageBox::Yes)
             return false;
     }
     return SaveTo(*path);

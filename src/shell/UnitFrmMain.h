@@ -47,6 +47,11 @@ public:
     // Shows the window as it was left at the end of the last run; maximized
     // the first time.
     void ShowWindow();
+    // Ends the program at once, as asked from outside it, with no question:
+    // unsaved work goes to the recovery copy for the next start.
+    void EndOnRequest(int signal);
+    // The status the program ends with once asked to end; none until then.
+    std::optional<int> EndStatus() const { return FEndStatus; }
 
     TDocumentController& Documents() { return FDocuments; }
     const TSettings& Settings() const { return FSettings; }
@@ -166,6 +171,7 @@ private:
     void SavePictureAs(const TReportJob::TPictureDrawing& draw);
 
     TSettings FSettings;
+    std::optional<int> FEndStatus;
     TDocumentController FDocuments;
     std::unique_ptr<TModalSeam> FSeam;
     TFileChooser FFiles;
@@ -193,6 +199,7 @@ private:
     QLabel* StatusSpare;
     QLabel* StatusRecovery;
     QLabel* StatusDisk;
+    QLabel* StatusLock;
 
     QAction* AcnFileNew;
     QAction* AcnFileOpen;

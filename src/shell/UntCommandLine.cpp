@@ -37,15 +37,16 @@ extern "C" void Interrupt(int signal) {
     Interruption = signal;
 }
 
-// Ctrl+C or a request to end stops a report at its next stage, or its
-// conversion, and a picture at its next row, so that the report, the
-// converter and the working files are cleared away instead of left half done.
+// Ctrl+C, a request to end or a closed terminal stops a report at its next
+// stage, or its conversion, and a picture at its next row, so that the
+// report, the converter and the working files are cleared away instead of
+// left half done.
 void CatchInterruptions() {
     struct sigaction action {};
     action.sa_handler = Interrupt;
     sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+        sigaction(signal, &action, nullptr);
 }
 
 void StopWhenInterrupted() {

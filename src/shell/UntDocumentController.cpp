@@ -212,8 +212,10 @@ void TDocumentController::FollowFile(const std::optional<QString>& path,
     // The lock of a file saved again stays as it was taken.
     if (!path || !FLock || QFileInfo(FLock->Document()) != QFileInfo(*path)) {
         FLock.reset();
+        QString failure;
         if (path)
-            FLock = TLockFile::Take(*path);
+            FLock = TLockFile::Take(*path, &failure);
+        emit LockFailed(path.value_or(QString()), failure);
     }
     FIdentity = identity;
     FSeen = identity;

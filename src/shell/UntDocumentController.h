@@ -121,6 +121,9 @@ signals:
     void ExampleChanged();
     // Another program changed, replaced, moved or deleted the user's file.
     void ChangedOnDisk(TDiskChange change);
+    // The user's file could not be locked, for the system's reason; an
+    // empty reason when it is locked, held by another program, or none.
+    void LockFailed(const QString& path, const QString& reason);
 
 private:
     // The user's document is the one given from now on.

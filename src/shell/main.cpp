@@ -2,6 +2,7 @@
 #include "shell/UnitFrmMain.h"
 #include "shell/UntApplication.h"
 #include "shell/UntCommandLine.h"
+#include "shell/UntEndRequests.h"
 #include "storage/UntErrors.h"
 #include "storage/UntProgramFolder.h"
 #include "workspace/UntModalSeam.h"
@@ -23,6 +24,8 @@ int main(int argc, char* argv[]) {
     LoadQtTranslations();
 
     TFrmMain window;
+    const TEndRequests ends;
+    QObject::connect(&ends, &TEndRequests::Requested, &window, &TFrmMain::EndOnRequest);
     try {
         if (!window.StartUp(QApplication::arguments().mid(1)))
             return 0;
@@ -31,6 +34,9 @@ int main(int argc, char* argv[]) {
         // shows what it could open, and the message.
         window.Seam().Error(&window, ErrorMessage(std::current_exception()));
     }
+    // Asked to end while the start-up asked its questions.
+    if (const auto status = window.EndStatus())
+        return *status;
     window.ShowWindow();
     // The office suite takes seconds to start: once the window is drawn it
     // starts on the reports' own thread, so that the first report need not

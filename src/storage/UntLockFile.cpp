@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QSysInfo>
 #include <QUrl>
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
@@ -131,9 +133,14 @@ std::optional<TLockOwner> TLockFile::Holder(const QString& document) {
     return owner;
 }
 
-std::unique_ptr<TLockFile> TLockFile::Take(const QString& document) {
+std::unique_ptr<TLockFile> TLockFile::Take(const QString& document, QString* failure) {
     if (Holder(document))
         return nullptr;
+    const auto fail = [failure](int error) -> std::unique_ptr<TLockFile> {
+        if (failure)
+            *failure = QString::fromLocal8Bit(std::strerror(error));
+        return nullptr;
+    };
     const QString path = PathFor(document);
     QFile::remove(path);
     // Made anew, never opened as it is: of two programs taking the same
@@ -141,11 +148,13 @@ std::unique_ptr<TLockFile> TLockFile::Take(const QString& document) {
     const int handle =
         ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (handle < 0)
-        return nullptr;
+        return fail(errno);
     auto lock = std::unique_ptr<TLockFile>(new TLockFile(document, handle));
     const QByteArray entry = TLockOwner::Own().Entry();
-    if (::flock(handle, LOCK_EX | LOCK_NB) != 0 ||
-        ::write(handle, entry.constData(), entry.size()) != entry.size())
-        return nullptr;
+    if (::flock(handle, LOCK_EX | LOCK_NB) != 0)
+        return fail(errno);
+    if (const ssize_t written = ::write(handle, entry.constData(), entry.size());
+        written != entry.size())
+        return fail(written < 0 ? errno : ENOSPC);
     return lock;
 }

@@ -47,8 +47,9 @@ public:
     static std::optional<TLockOwner> Holder(const QString& document);
     // Locks the document for this program, replacing a lock file that is
     // no obstacle; none when another program holds it or the lock file
-    // cannot be made (a folder the user cannot write).
-    static std::unique_ptr<TLockFile> Take(const QString& document);
+    // cannot be made (a folder the user cannot write, a name too long, a
+    // full disk), and then the system's reason in *failure.
+    static std::unique_ptr<TLockFile> Take(const QString& document, QString* failure = nullptr);
 
     // The document locked.
     const QString& Document() const { return FDocument; }

@@ -135,6 +135,34 @@ TEST_F(Recovery, KilledProgramsWorkIsOfferedRestoredAndSaved) {
     EXPECT_TRUE(Copies().isEmpty()) << "neither the old copy nor this run's";
 }
 
+// Asked to end from outside, by a log-out (SIGTERM) or a closed terminal
+// (SIGHUP), a program keeps the change of the last moment, which its copy
+// had not taken yet, for the next start, and ends of itself.
+TEST_F(Recovery, AProgramAskedToEndKeepsItsLastChange) {
+    for (const int signal : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        QDir(RecoveryFolder()).removeRecursively();
+        QProcess program;
+        program.start(QStringLiteral(MEROVAN_RECOVERY_HELPER),
+                      {Plan, QStringLiteral("Last change"), QStringLiteral("--hold-copy")});
+        ASSERT_TRUE(program.waitForReadyRead(30000));
+        ASSERT_TRUE(program.readAll().startsWith("changed"));
+        EXPECT_TRUE(Copies().isEmpty()) << "the copy waits for its time";
+        ::kill(static_cast<pid_t>(program.processId()), signal);
+        ASSERT_TRUE(program.waitForFinished(30000));
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 128 + signal);
+
+        Seam->Answer({QMessageBox::Yes});
+        ASSERT_TRUE(Window->StartUp({}));
+        ASSERT_NE(Window->Project(), nullptr);
+        EXPECT_EQ(Window->Project()->Title, "Last change");
+        EXPECT_EQ(Window->DocumentPath(), Plan);
+        EndRun();
+        NewWindow();
+    }
+}
+
 TEST_F(Recovery, EachAnswerDecidesTheCopysFate) {
     struct Case {
         const char* Name;
@@ -341,6 +369,7 @@ TEST_F(Recovery, ACopyOlderThanItsFileSaysSoAndReplacesItOnlyWhenAskedTo) {
     Seam->Answer({QMessageBox::Cancel});
     EXPECT_FALSE(Window->SaveProject());
     EXPECT_EQ(Seam->Messages.value(1), replace);
+    EXPECT_EQ(Seam->MessageDefaults.value(1), QMessageBox::Cancel) << "Enter writes nothing";
     EXPECT_EQ(ReadProject(Plan)->Title, "Saved title");
     EXPECT_TRUE(Window->Project()->Modified());
 

@@ -65,6 +65,30 @@ protected:
     QString Plan;
 };
 
+// A file whose lock cannot be made, here because the lock's name would be
+// longer than any file system takes, opens all the same, and the status bar
+// says that other programs do not see it open, until a file is locked.
+TEST_F(SharedFiles, AFileThatCannotBeLockedIsToldInTheStatusBar) {
+    const QString name = QString(246, QLatin1Char('x')) + ".swot";
+    const QString longName = Path(name);
+    WriteTitled(longName, QStringLiteral("Long"));
+    ASSERT_TRUE(Window->StartUp({longName}));
+    EXPECT_EQ(Window->Project()->Title, "Long");
+    const auto* notice = Window->findChild<QLabel*>(QStringLiteral("StatusLock"));
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->isVisibleTo(Window.get()));
+    EXPECT_EQ(notice->text(), "“" + name +
+                                  "” could not be locked: other programs do not see that it is "
+                                  "open here (File name too long).");
+
+    Seam->AnswerFile(Plan);
+    Seam->Answer({QMessageBox::Yes});
+    ASSERT_TRUE(Window->SaveProjectAs());
+    EXPECT_TRUE(QFile::exists(LockPath()));
+    EXPECT_FALSE(notice->isVisibleTo(Window.get()))
+        << "the file saved under a shorter name is locked";
+}
+
 TEST_F(SharedFiles, SecondProgramIsToldAndItsSaveAfterTheFirstsIsStopped) {
     ASSERT_TRUE(Window->StartUp({Plan}));
     EXPECT_TRUE(Seam->Messages.isEmpty());
@@ -164,6 +188,7 @@ TEST_F(SharedFiles, SaveAsOntoAFileInUseSaysWhoHasIt) {
         asked.startsWith("“" + Plan + "” is open in another program: " + TLockOwner::Own().Who()))
         << asked.toStdString();
     EXPECT_TRUE(asked.endsWith("Replace it all the same? Cancel writes nothing."));
+    EXPECT_EQ(other.Seam->MessageDefaults[0], QMessageBox::Cancel) << "Enter writes nothing";
     EXPECT_EQ(TitleOnDisk(Plan), "First");
 
     other.Seam->AnswerFile(Plan);

@@ -9,11 +9,14 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -355,6 +358,35 @@ TEST_F(SaveFaults, NewFilesFollowTheUmaskAndReplacedOnesKeepTheirBits) {
     EXPECT_TRUE(TitleOf(folder.filePath("new.swot")) == "Third");
     EXPECT_EQ(FilesIn(folder.path()),
               (QStringList{"matrix.sxc", "new.swot", "open.swot", "plan.swot", "report.sxw"}));
+}
+
+// A run's work folder goes when the run ends, and the folders of runs that
+// were killed go when the next run makes its own; a live run's folder
+// stays, and so does a folder that does not say whose run it is.
+TEST_F(SaveFaults, WorkFoldersOfRunsThatAreGoneAreRemoved) {
+    QTemporaryDir temporary;
+    const QDir runs(temporary.path());
+    for (const char* name : {"merovan-Killed", "merovan-Living", "merovan-NoLock"}) {
+        ASSERT_TRUE(runs.mkpath(QString(name) + "/inner"));
+        QFile prepared(runs.filePath(QString(name) + "/inner/prepared.pdf"));
+        ASSERT_TRUE(prepared.open(QIODevice::WriteOnly));
+    }
+    for (const char* name : {"merovan-Killed/.running", "merovan-Living/.running"}) {
+        QFile lock(runs.filePath(name));
+        ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+    }
+    const int living =
+        ::open(QFile::encodeName(runs.filePath("merovan-Living/.running")), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(living, LOCK_EX | LOCK_NB), 0);
+    const auto unlock = qScopeGuard([living] { ::close(living); });
+
+    environment.insert("TMPDIR", temporary.path());
+    QString message;
+    EXPECT_EQ(SaveOnce({}, &message, "report", folder.filePath("report.sxc")), 0)
+        << message.toStdString();
+    EXPECT_EQ(runs.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name),
+              (QStringList{"merovan-Living", "merovan-NoLock"}))
+        << "the killed run's folder and the helper's own are gone";
 }
 
 // A work folder that cannot be made fails a report with a message naming
