@@ -1,15 +1,15 @@
-// merovan-convert SOURCE TARGET FILTER
+// merovan-convert SOURCE TARGET FILTER [TITLE]
 // merovan-convert --serve
 //
 // Has LibreOffice store the document SOURCE as TARGET with the export filter
-// FILTER. It starts a LibreOffice of its own, headless, with a private
-// profile and its own pipe, so that a LibreOffice the user has open is
+// FILTER, its properties naming TITLE when one is given. It starts a LibreOffice of its own,
+// headless, with a private profile and its own pipe, so that a LibreOffice the user has open is
 // neither disturbed nor waited for; loads SOURCE hidden; refreshes a text
 // document's first index; stores; and always ends the suite it started.
 //
 // With --serve it takes one request after another on standard input, so that
-// the suite starts once: a line of SOURCE, TARGET and FILTER, each
-// percent-encoded, separated by tabs. Each request is answered on standard
+// the suite starts once: a line of SOURCE, TARGET, FILTER and optionally
+// TITLE, each percent-encoded, separated by tabs. Each request is answered on standard
 // output by a line "ok" or "error " and the reason. The end of the input ends
 // the suite and the bridge.
 //
@@ -31,15 +31,27 @@
 #include <QUuid>
 #include <atomic>
 #include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/bridge/UnoUrlResolver.hpp>
 #include <com/sun/star/bridge/XUnoUrlResolver.hpp>
 #include <com/sun/star/connection/NoConnectException.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
+#include <com/sun/star/container/XNameAccess.hpp>
+#include <com/sun/star/document/XDocumentProperties.hpp>
+#include <com/sun/star/document/XDocumentPropertiesSupplier.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/frame/XComponentLoader.hpp>
 #include <com/sun/star/frame/XDesktop2.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/lang/XComponent.hpp>
+#include <com/sun/star/sheet/XCellRangeAddressable.hpp>
+#include <com/sun/star/sheet/XPrintAreas.hpp>
+#include <com/sun/star/sheet/XSheetCellCursor.hpp>
+#include <com/sun/star/sheet/XSpreadsheet.hpp>
+#include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
+#include <com/sun/star/sheet/XSpreadsheets.hpp>
+#include <com/sun/star/sheet/XUsedAreaCursor.hpp>
+#include <com/sun/star/style/XStyleFamiliesSupplier.hpp>
 #include <com/sun/star/text/XDocumentIndex.hpp>
 #include <com/sun/star/text/XDocumentIndexesSupplier.hpp>
 #include <com/sun/star/uno/XComponentContext.hpp>
@@ -163,8 +175,10 @@ beans::PropertyValue Property(const char* name, const uno::Any& value) {
 class TOffice {
 public:
     TOffice();
-    // Stores source as target with the filter; throws when the suite fails.
-    void Convert(const QString& source, const QString& target, const QString& filter);
+    // Stores source as target with the filter, titled when a title is
+    // given; throws when the suite fails.
+    void Convert(const QString& source, const QString& target, const QString& filter,
+                 const QString& title);
     // Whether the suite still runs, so that another request may follow a failure.
     bool Running() const { return FProcess.state() != QProcess::NotRunning; }
     // Ends the suite and removes the bridge's folder.
@@ -251,7 +265,50 @@ void TOffice::Connect(const QString& pipe) {
     Fail(QStringLiteral("LibreOffice did not answer in %1 seconds").arg(StartSeconds));
 }
 
-void TOffice::Convert(const QString& source, const QString& target, const QString& filter) {
+// Loaded from the program's own format, the suite's sheets print whole, yet
+// it stores them in its formats of today as sheets not to be printed, and
+// with page styles whose header and footer, on but of no size, leave no room
+// for the sheet: printed again, such a file is blank. Each sheet gets its
+// used area as the area to print, and its page style, whose header and
+// footer the program never fills, none.
+void KeepSheetsPrintable(const uno::Reference<lang::XComponent>& document) {
+    const uno::Reference<sheet::XSpreadsheetDocument> spreadsheet(document, uno::UNO_QUERY);
+    if (!spreadsheet.is())
+        return;
+    const uno::Reference<container::XNameAccess> pageStyles(
+        uno::Reference<style::XStyleFamiliesSupplier>(document, uno::UNO_QUERY_THROW)
+            ->getStyleFamilies()
+            ->getByName("PageStyles"),
+        uno::UNO_QUERY_THROW);
+    const uno::Reference<container::XIndexAccess> sheets(spreadsheet->getSheets(),
+                                                         uno::UNO_QUERY_THROW);
+    for (sal_Int32 i = 0; i < sheets->getCount(); ++i) {
+        const uno::Reference<sheet::XSpreadsheet> sheet(sheets->getByIndex(i),
+                                                        uno::UNO_QUERY_THROW);
+        rtl::OUString pageStyle;
+        uno::Reference<beans::XPropertySet>(sheet, uno::UNO_QUERY_THROW)
+            ->getPropertyValue("PageStyle") >>= pageStyle;
+        const uno::Reference<beans::XPropertySet> page(pageStyles->getByName(pageStyle),
+                                                       uno::UNO_QUERY_THROW);
+        page->setPropertyValue("HeaderIsOn", uno::Any(false));
+        page->setPropertyValue("FooterIsOn", uno::Any(false));
+        const uno::Reference<sheet::XPrintAreas> areas(sheet, uno::UNO_QUERY_THROW);
+        if (areas->getPrintAreas().hasElements())
+            continue;
+        const uno::Reference<sheet::XSheetCellCursor> cursor = sheet->createCursor();
+        const uno::Reference<sheet::XUsedAreaCursor> used(cursor, uno::UNO_QUERY_THROW);
+        used->gotoStartOfUsedArea(false);
+        used->gotoEndOfUsedArea(true);
+        uno::Sequence<table::CellRangeAddress> whole(1);
+        whole.getArray()[0] =
+            uno::Reference<sheet::XCellRangeAddressable>(cursor, uno::UNO_QUERY_THROW)
+                ->getRangeAddress();
+        areas->setPrintAreas(whole);
+    }
+}
+
+void TOffice::Convert(const QString& source, const QString& target, const QString& filter,
+                      const QString& title) {
     if (!QFileInfo(source).isFile())
         throw std::runtime_error(source.toStdString() + " does not exist");
     // The suite reads a copy in our folder: the lock file it puts beside the
@@ -284,6 +341,13 @@ void TOffice::Convert(const QString& source, const QString& target, const QStrin
             index->update();
 #pragma GCC diagnostic pop
         }
+        KeepSheetsPrintable(document);
+        // The documents the program hands over carry no properties of their
+        // own; the title is given to what the suite writes.
+        if (!title.isEmpty())
+            uno::Reference<document::XDocumentPropertiesSupplier>(document, uno::UNO_QUERY_THROW)
+                ->getDocumentProperties()
+                ->setTitle(ToOUString(title));
         uno::Sequence<beans::PropertyValue> store(2);
         store.getArray()[0] = Property("FilterName", uno::Any(ToOUString(filter)));
         store.getArray()[1] = Property("Overwrite", uno::Any(true));
@@ -344,14 +408,15 @@ void Answer(const QString& line) {
         log.write(line.toUtf8() + '\n');
 }
 
-int ConvertOne(const QString& source, const QString& target, const QString& filter) {
+int ConvertOne(const QString& source, const QString& target, const QString& filter,
+               const QString& title) {
     if (!QFileInfo(source).isFile())
         Fail(QStringLiteral("%1 does not exist").arg(source));
     TOffice office;
     AllowSeconds(RequestSeconds);
     Answer(QStringLiteral("converting"));
     try {
-        office.Convert(Absolute(source), Absolute(target), filter);
+        office.Convert(Absolute(source), Absolute(target), filter, title);
     } catch (...) {
         Fail(Reason());
     }
@@ -364,8 +429,8 @@ int Serve() {
     std::string line;
     while (std::getline(std::cin, line)) {
         const QList<QByteArray> fields = QByteArray::fromStdString(line).split('\t');
-        if (fields.size() != 3) {
-            Answer(QStringLiteral("error the request is not SOURCE, TARGET and FILTER"));
+        if (fields.size() != 3 && fields.size() != 4) {
+            Answer(QStringLiteral("error the request is not SOURCE, TARGET, FILTER and TITLE"));
             continue;
         }
         const auto field = [&fields](int i) {
@@ -376,7 +441,8 @@ int Serve() {
         AllowSeconds(RequestSeconds);
         Answer(QStringLiteral("converting"));
         try {
-            office->Convert(Absolute(field(0)), Absolute(field(1)), field(2));
+            office->Convert(Absolute(field(0)), Absolute(field(1)), field(2),
+                            fields.size() == 4 ? field(3) : QString());
             Answer(QStringLiteral("ok"));
         } catch (...) {
             Answer(QStringLiteral("error ") + Reason().simplified());
@@ -403,11 +469,12 @@ int main(int argc, char* argv[]) {
     WatchDeadline();
     if (argc == 2 && std::string(argv[1]) == "--serve")
         return Serve();
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: merovan-convert SOURCE TARGET FILTER\n"
+    if (argc != 4 && argc != 5) {
+        std::fprintf(stderr, "usage: merovan-convert SOURCE TARGET FILTER [TITLE]\n"
                              "       merovan-convert --serve\n");
         return 2;
     }
     return ConvertOne(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]),
-                      QString::fromUtf8(argv[3]));
+                      QString::fromUtf8(argv[3]),
+                      argc == 5 ? QString::fromLocal8Bit(argv[4]) : QString());
 }

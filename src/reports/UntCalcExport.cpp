@@ -52,9 +52,10 @@ public:
 
     void StartColumnGroup() { FXml.writeStartElement(FColumnGroup); }
 
-    void StartRow() {
+    // A row of the optimal height, or of the style given.
+    void StartRow(const QString& style = QStringLiteral("ro1")) {
         FXml.writeStartElement(FRow);
-        FXml.writeAttribute(FStyleName, QStringLiteral("ro1"));
+        FXml.writeAttribute(FStyleName, style);
     }
 
     void StartRowGroup() { FXml.writeStartElement(FRowGroup); }
@@ -254,6 +255,71 @@ void MatrixSheet(TSheetWriter& sheet, const TProject& project, const TCoupleInde
     sheet.End();
 }
 
+// The suite sizes a wrapped caption's row by the screen's measures and
+// prints it by the printer's, where the caption may take a line more and run
+// over its neighbours; so a caption of several lines gets a row as tall as
+// the lines it takes at the narrowest the column's text can be. Beyond the
+// tallest such row the suite's optimal height is left to do.
+constexpr int TallestCaptionRow = 32;
+
+// The lines a caption of the synthesis sheet's first column takes, wrapped
+// at blanks, after hyphens and slashes, and within words too long for a line.
+int CaptionLines(const QString& caption) {
+    // The 5.34 cm inside the column's padding, at 10 points, by the widest
+    // average character of the sheet's font.
+    constexpr int LineLength = 24;
+    const auto breaksAfter = [](QChar c) {
+        return c == QLatin1Char(' ') || c == QLatin1Char('-') || c == QLatin1Char('/');
+    };
+    int lines = 1;
+    int used = 0;
+    for (qsizetype start = 0; start < caption.size();) {
+        qsizetype end = start;
+        while (end < caption.size() && !breaksAfter(caption[end]))
+            ++end;
+        // The character a line may break after stays with its word; a blank
+        // at the end of a line takes no room.
+        end = std::min(end + 1, caption.size());
+        const auto word = static_cast<int>(end - start);
+        const int visible = caption[end - 1] == QLatin1Char(' ') ? word - 1 : word;
+        if (used > 0 && used + visible > LineLength) {
+            ++lines;
+            used = 0;
+        }
+        // A word longer than a line goes on over the next ones.
+        lines += std::max(used + visible - 1, 0) / LineLength;
+        used = std::max(used + visible - 1, 0) % LineLength + 1 + (word - visible);
+        start = end;
+    }
+    return lines;
+}
+
+QString CaptionRowStyle(const QString& caption) {
+    const int lines = CaptionLines(caption);
+    return lines > 1 && lines <= TallestCaptionRow ? QStringLiteral("roc%1").arg(lines)
+                                                   : QStringLiteral("ro1");
+}
+
+// The row styles of CaptionRowStyle, among the document's automatic styles.
+void AddCaptionRowStyles(const pugi::xml_node& root, const TXmlNames& names) {
+    pugi::xml_node styles = RequiredChild(root, names(OfficeNamespace, "automatic-styles"));
+    const std::string style = names(StyleNamespace, "style");
+    const std::string properties = names(StyleNamespace, "properties");
+    for (int lines = 2; lines <= TallestCaptionRow; ++lines) {
+        pugi::xml_node row = styles.append_child(style.c_str());
+        row.append_attribute(names(StyleNamespace, "name").c_str())
+            .set_value(QStringLiteral("roc%1").arg(lines).toUtf8().constData());
+        row.append_attribute(names(StyleNamespace, "family").c_str()).set_value("table-row");
+        // DejaVu Sans' lines at 10 points, the cell's padding and its borders.
+        pugi::xml_node height = row.append_child(properties.c_str());
+        height.append_attribute(names(StyleNamespace, "row-height").c_str())
+            .set_value(
+                QStringLiteral("%1cm").arg(0.42 * lines + 0.2, 0, 'f', 2).toUtf8().constData());
+        height.append_attribute(names(StyleNamespace, "use-optimal-row-height").c_str())
+            .set_value("false");
+    }
+}
+
 void SynthesisSheet(TSheetWriter& sheet, const TProject& project, const TCoupleIndex& holders) {
     const auto count = static_cast<qint64>(project.Guidelines.size());
     sheet.StartTable(TLabels::DefaultValue(hdConclusions));
@@ -288,9 +354,9 @@ void SynthesisSheet(TSheetWriter& sheet, const TProject& project, const TCoupleI
         sheet.End();
         sheet.StartRowGroup();
         for (; next != held.end() && next->Kind == kind; ++next) {
-            sheet.StartRow();
-            sheet.Cell(QStringLiteral("H2"),
-                       GetCouplingCaption(project, next->Index1, next->Index2));
+            const QString caption = GetCouplingCaption(project, next->Index1, next->Index2);
+            sheet.StartRow(CaptionRowStyle(caption));
+            sheet.Cell(QStringLiteral("H2"), caption);
             // The holders are in order, a conclusion once per record it holds.
             qint64 column = 0;
             for (const int g : holders.Holders(next->Index1, next->Index2)) {
@@ -318,6 +384,8 @@ constexpr const char* SheetsMark = "merovan-sheets";
 void WriteTableReport(QIODevice& device, pugi::xml_document& content, const TProject& project) {
     const pugi::xml_node root = content.document_element();
     const TXmlNames names(root);
+    if (!project.Guidelines.empty())
+        AddCaptionRowStyles(root, names);
     RequiredChild(root, names(OfficeNamespace, "body"))
         .append_child(pugi::node_pi)
         .set_name(SheetsMark);

@@ -1,6 +1,7 @@
 #include "reports/UntConvert.h"
 
 #include "model/UntStrings.h"
+#include "storage/UntIO.h"
 #include "storage/UntUtils.h"
 
 #include <QCoreApplication>
@@ -84,11 +85,12 @@ QString ConverterPath() {
 }
 
 void ConvertDocument(const QString& source, const QString& target, const QString& filter,
-                     const std::function<void()>& whileWaiting,
+                     const QString& title, const std::function<void()>& whileWaiting,
                      const std::function<void()>& begun) {
     QProcess& bridge = StartedBridge();
     bridge.write(Field(QFileInfo(source).absoluteFilePath()) + '\t' +
-                 Field(QFileInfo(target).absoluteFilePath()) + '\t' + Field(filter) + '\n');
+                 Field(QFileInfo(target).absoluteFilePath()) + '\t' + Field(filter) + '\t' +
+                 Field(XmlText(title)) + '\n');
     // A conversion left unanswered (the time limit, or whileWaiting throwing)
     // stops the bridge, so that it removes what it made; the next conversion
     // starts another.

@@ -19,7 +19,8 @@ public:
 };
 
 // Has the office suite store the package at source as target with the
-// export filter, through merovan-convert. Each thread that converts has a
+// export filter, through merovan-convert; a title given becomes the title in
+// the target's properties, which a file manager or a search shows. Each thread that converts has a
 // bridge of its own, as a process belongs to the thread that started it: the
 // bridge and its suite start at the thread's first conversion and serve every
 // later one of that thread. The application's thread's bridge ends with the
@@ -31,7 +32,7 @@ public:
 // begun runs once the suite has started and begins to convert, so that
 // whoever waits can tell the conversion itself from the suite's start-up.
 void ConvertDocument(const QString& source, const QString& target, const QString& filter,
-                     const std::function<void()>& whileWaiting = {},
+                     const QString& title = {}, const std::function<void()>& whileWaiting = {},
                      const std::function<void()>& begun = {});
 
 // Ends the calling thread's bridge and its suite, if it has one; a thread that

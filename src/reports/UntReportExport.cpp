@@ -35,31 +35,6 @@ pugi::xml_document LoadTemplate(const QString& path) {
     return document;
 }
 
-// The document's properties: its title is the project's, so that a file
-// manager or a search shows it, and the suite carries it into every format
-// it writes.
-QByteArray MetaXml(const QString& title) {
-    pugi::xml_document document;
-    pugi::xml_node root = document.append_child("office:document-meta");
-    root.append_attribute("xmlns:office").set_value(OfficeNamespace);
-    root.append_attribute("xmlns:dc").set_value("http://purl.org/dc/elements/1.1/");
-    root.append_attribute("office:version").set_value("1.0");
-    pugi::xml_node meta = root.append_child("office:meta");
-    meta.append_child("dc:title").text().set(XmlUtf8(title).constData());
-    return XmlBytes(document, pugi::format_raw);
-}
-
-// The manifest of the template, with the properties listed.
-QByteArray ManifestXml(pugi::xml_document manifest) {
-    pugi::xml_node root = manifest.document_element();
-    const TXmlNames names(root);
-    const char* const manifestNamespace = "http://openoffice.org/2001/manifest";
-    pugi::xml_node entry = root.append_child(names(manifestNamespace, "file-entry").c_str());
-    entry.append_attribute(names(manifestNamespace, "media-type").c_str()).set_value("text/xml");
-    entry.append_attribute(names(manifestNamespace, "full-path").c_str()).set_value("meta.xml");
-    return XmlBytes(manifest, pugi::format_raw);
-}
-
 } // namespace
 
 TSheetSize SheetLimit(int format) {
@@ -110,10 +85,9 @@ QByteArray BuildReportPackage(TReportKind kind, const TProject& project,
     if (kind == TReportKind::Text) {
         pugi::xml_document content = TextContentTemplate(templateFolder);
         BuildTextReport(content, project);
-        return TextPackage(content, templateFolder, project.Title);
+        return TextPackage(content, templateFolder);
     }
     pugi::xml_document content = LoadTemplate(folder + info.ContentTemplate);
-    pugi::xml_document manifest = LoadTemplate(folder + QStringLiteral("META-INF/manifest.xml"));
     // The sheets of a large matrix go to a file, not to memory.
     TNewFile sheets(WorkFolder() + QStringLiteral("sheets-XXXXXX.xml"), StrReportUnwritable);
     WriteTableReport(sheets.File(), content, project);
@@ -123,19 +97,19 @@ QByteArray BuildReportPackage(TReportKind kind, const TProject& project,
     return ZipArchive(
         {{QStringLiteral("content.xml"), {}, sheets.FileName()},
          {QStringLiteral("styles.xml"), ReadTemplate(folder + QStringLiteral("styles.xml")), {}},
-         {QStringLiteral("meta.xml"), MetaXml(project.Title), {}},
-         {QStringLiteral("META-INF/manifest.xml"), ManifestXml(std::move(manifest)), {}}});
+         {QStringLiteral("META-INF/manifest.xml"),
+          ReadTemplate(folder + QStringLiteral("META-INF/manifest.xml")),
+          {}}});
 }
 
-QByteArray TextPackage(const pugi::xml_document& content, const QString& templateFolder,
-                       const QString& title) {
+QByteArray TextPackage(const pugi::xml_document& content, const QString& templateFolder) {
     const QString folder = QDir(templateFolder).filePath(ReportInfo(TReportKind::Text).Folder);
-    pugi::xml_document manifest = LoadTemplate(folder + QStringLiteral("META-INF/manifest.xml"));
     return ZipArchive(
         {{QStringLiteral("content.xml"), XmlBytes(content, pugi::format_raw), {}},
          {QStringLiteral("styles.xml"), ReadTemplate(folder + QStringLiteral("styles.xml")), {}},
-         {QStringLiteral("meta.xml"), MetaXml(title), {}},
-         {QStringLiteral("META-INF/manifest.xml"), ManifestXml(std::move(manifest)), {}}});
+         {QStringLiteral("META-INF/manifest.xml"),
+          ReadTemplate(folder + QStringLiteral("META-INF/manifest.xml")),
+          {}}});
 }
 
 void ExportReport(TReportKind kind, const TProject& project, const QString& templateFolder,
@@ -159,12 +133,13 @@ void ExportReport(TReportKind kind, const TProject& project, const QString& temp
         return;
     }
     const TReportKindInfo& info = ReportInfo(kind);
-    ConvertPackage(package, info.CopyPattern, target, info.ExportFilters[format - 2], status,
-                   whileWaiting, conversionBegun);
+    ConvertPackage(package, info.CopyPattern, target, info.ExportFilters[format - 2], project.Title,
+                   status, whileWaiting, conversionBegun);
 }
 
 void ConvertPackage(const QByteArray& package, const QString& copyPattern, const QString& target,
-                    const QString& filter, const std::function<void(int statusId)>& status,
+                    const QString& filter, const QString& title,
+                    const std::function<void(int statusId)>& status,
                     const std::function<void()>& whileWaiting,
                     const std::function<void()>& conversionBegun) {
     // A link to the report stays a link; a write-protected report is refused
@@ -182,7 +157,8 @@ void ConvertPackage(const QByteArray& package, const QString& copyPattern, const
     // is not to blame.
     TNewFile converted(PiecePattern(replaced), StrReportUnwritable);
     converted.File().close();
-    ConvertDocument(copy.FileName(), converted.FileName(), filter, whileWaiting, conversionBegun);
+    ConvertDocument(copy.FileName(), converted.FileName(), filter, title, whileWaiting,
+                    conversionBegun);
     converted.Replace(replaced);
     // What conversions that were cut short left, as saves do.
     RemoveLeftovers(replaced);

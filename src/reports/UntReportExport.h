@@ -42,10 +42,8 @@ QByteArray BuildReportPackage(TReportKind kind, const TProject& project,
 
 // The text report's content template, for a document built on its styles.
 pugi::xml_document TextContentTemplate(const QString& templateFolder);
-// The package of such a content with the text report's styles and manifest,
-// its properties naming the title.
-QByteArray TextPackage(const pugi::xml_document& content, const QString& templateFolder,
-                       const QString& title);
+// The package of such a content with the text report's styles and manifest.
+QByteArray TextPackage(const pugi::xml_document& content, const QString& templateFolder);
 
 // Writes the report of the project to the target in the format. Raises
 // EStorageError when the report cannot be made or written, EConversionError
@@ -59,8 +57,10 @@ void ExportReport(TReportKind kind, const TProject& project, const QString& temp
                   const std::function<void()>& conversionBegun = {});
 
 // ExportReport's conversion: the package, handed to the suite under a name
-// made from copyPattern, becomes the target in the export filter's format.
+// made from copyPattern, becomes the target in the export filter's format,
+// its properties naming the title.
 void ConvertPackage(const QByteArray& package, const QString& copyPattern, const QString& target,
-                    const QString& filter, const std::function<void(int statusId)>& status = {},
+                    const QString& filter, const QString& title,
+                    const std::function<void(int statusId)>& status = {},
                     const std::function<void()>& whileWaiting = {},
                     const std::function<void()>& conversionBegun = {});

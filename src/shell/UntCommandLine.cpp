@@ -188,7 +188,10 @@ int Run(const TRequest& request) {
         std::printf("%s\n", qPrintable(LoadStr(StrUsage)));
         return 0;
     case TJob::Version:
-        std::printf("Merovan %s\n%s\n", MEROVAN_VERSION, qPrintable(LoadStr(StrVersionLines)));
+        // The licence where this copy of the program has it.
+        std::printf("Merovan %s\n%s\n", MEROVAN_VERSION,
+                    qPrintable(FillTemplate(LoadStr(StrVersionLines),
+                                            ProgramFolder() + QStringLiteral("licence.htm"))));
         return 0;
     default:
         break;

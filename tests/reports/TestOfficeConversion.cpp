@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QProcess>
+#include <QRectF>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -46,6 +47,31 @@ QByteArray ZipEntry(const QString& archive, const QString& entry) {
 // The text of an XML document, without its markup.
 QString XmlText(const QByteArray& xml) {
     return QString::fromUtf8(xml).remove(QRegularExpression("<[^>]*>"));
+}
+
+// The words of a PDF with the boxes they are printed in, page by page.
+struct TPrintedWord {
+    QString Text;
+    QRectF Box;
+};
+std::vector<std::vector<TPrintedWord>> PdfWords(const QString& path) {
+    QProcess pdftotext;
+    pdftotext.start("pdftotext", {"-bbox", path, "-"});
+    EXPECT_TRUE(pdftotext.waitForFinished(30000));
+    std::vector<std::vector<TPrintedWord>> pages;
+    const QRegularExpression word(
+        R"re(<page |<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)<)re");
+    for (const auto& match :
+         word.globalMatch(QString::fromUtf8(pdftotext.readAllStandardOutput()))) {
+        if (match.captured(0) == "<page ") {
+            pages.emplace_back();
+            continue;
+        }
+        const QPointF topLeft(match.captured(1).toDouble(), match.captured(2).toDouble());
+        const QPointF bottomRight(match.captured(3).toDouble(), match.captured(4).toDouble());
+        pages.back().push_back({match.captured(5), QRectF(topLeft, bottomRight)});
+    }
+    return pages;
 }
 
 bool IsOleFile(const QString& path) {
@@ -90,6 +116,40 @@ TEST(OfficeConversion, TableReportToExcelAndPdf) {
     EXPECT_TRUE(PdfText(folder.filePath("matrix.pdf")).contains("Pieces of luck"));
     EXPECT_EQ(QFileInfo(folder.filePath("matrix.pdf")).permissions() & QFileDevice::ReadOther,
               QFileDevice::ReadOther);
+}
+
+// The table report prints: as a PDF, and as an .ods that the suite prints
+// again, every sheet is there and no word runs over another. Boxes of lines
+// that follow one another touch; words printed over one another share most
+// of their height.
+TEST(OfficeConversion, TableReportsPrintEveryWordClearOfTheOthers) {
+    QTemporaryDir folder;
+    const auto project = Bakery();
+    const QString pdf = folder.filePath("matrix.pdf");
+    const QString ods = folder.filePath("matrix.ods");
+    const QString odsPrinted = folder.filePath("matrix-ods.pdf");
+    ExportReport(TReportKind::Table, *project, ProgramFolder(), pdf, 3);
+    ExportReport(TReportKind::Table, *project, ProgramFolder(), ods, 4);
+    EXPECT_FALSE(ZipEntry(ods, "content.xml").contains(R"(table:print="false")"));
+    ConvertDocument(ods, odsPrinted, "calc_pdf_Export");
+    for (const QString& printed : {pdf, odsPrinted}) {
+        SCOPED_TRACE(printed.toStdString());
+        const auto pages = PdfWords(printed);
+        ASSERT_EQ(pages.size(), 2u) << "the matrix and the synthesis of conclusions";
+        for (std::size_t page = 0; page < pages.size(); ++page) {
+            const auto& words = pages[page];
+            EXPECT_GT(words.size(), 50u) << "page " << page + 1 << " is printed";
+            for (std::size_t i = 0; i < words.size(); ++i)
+                for (std::size_t j = i + 1; j < words.size(); ++j) {
+                    const QRectF shared = words[i].Box.intersected(words[j].Box);
+                    EXPECT_FALSE(shared.width() > 0.5 &&
+                                 shared.height() >
+                                     0.4 * std::min(words[i].Box.height(), words[j].Box.height()))
+                        << "page " << page + 1 << ": “" << words[i].Text.toStdString() << "” and “"
+                        << words[j].Text.toStdString() << "”";
+                }
+        }
+    }
 }
 
 // The formats of today: each file is what its extension says and holds the
@@ -444,16 +504,17 @@ TEST(OfficeConversion, AKilledProgramLeavesNoLibreOffice) {
 }
 
 // The suite carries the project's title into the properties of every format
-// it writes, and a French report keeps its French contents title when the
-// suite makes the table of contents anew.
+// it writes, markup characters and all, without a character XML forbids; and
+// a French report keeps its French contents title when the suite makes the
+// table of contents anew.
 TEST(OfficeConversion, ReportsCarryTheTitleAndFrenchContents) {
     QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
     const auto restore =
         qScopeGuard([] { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom)); });
     QTemporaryDir folder;
     auto project = Bakery();
-    const QString title = QString::fromUtf8("Boulangerie & fils – été");
-    project->Title = title;
+    const QString title = QString::fromUtf8("Boulangerie & fils <Nord> – été");
+    project->Title = title + QChar(0x01);
     const struct {
         TReportKind kind;
         const char* name;
@@ -473,7 +534,8 @@ TEST(OfficeConversion, ReportsCarryTheTitleAndFrenchContents) {
         if (*c.propertiesEntry) {
             const QString properties = QString::fromUtf8(ZipEntry(path, c.propertiesEntry));
             const QRegularExpression element("<dc:title>([^<]*)</dc:title>");
-            EXPECT_EQ(element.match(properties).captured(1), "Boulangerie &amp; fils – été")
+            EXPECT_EQ(element.match(properties).captured(1),
+                      "Boulangerie &amp; fils &lt;Nord&gt; – été")
                 << c.name;
         } else {
             QProcess pdfinfo;

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStatusBar>
@@ -74,7 +75,10 @@ TEST(CommandLine, VersionTellsTheCopyrightAndLicence) {
     ASSERT_GE(lines.size(), 3) << run.Output.toStdString();
     EXPECT_TRUE(lines[0].startsWith("Merovan ")) << run.Output.toStdString();
     EXPECT_TRUE(lines[1].startsWith("Copyright © 2026 Korvell")) << run.Output.toStdString();
-    EXPECT_TRUE(run.Output.contains("licence")) << run.Output.toStdString();
+    // The licence is named where this copy has it: here, in the build folder.
+    const QString licence = ProgramFolder() + "licence.htm";
+    ASSERT_TRUE(QFileInfo::exists(licence));
+    EXPECT_TRUE(run.Output.contains("(" + licence + ")")) << run.Output.toStdString();
     EXPECT_EQ(run.Status, 0);
 }
 

@@ -132,7 +132,7 @@ TEST(ProjectContent, CommentsKeepTheirSeparatorsAndNoneIsMade) {
     struct Case {
         const char* what;
         const char* stored;  // in the document, as read
-        const char* written; // in the document, as written
+        const char* written; // in the document, as written; empty for none
         const char* plain;
     };
     const Case cases[] = {
@@ -142,6 +142,9 @@ TEST(ProjectContent, CommentsKeepTheirSeparatorsAndNoneIsMade) {
         {"a separator made of pieces around a dropped group",
          R"({\rtf1\ansi\pard a&lt;B{}R&gt;b\par })", R"({\rtf1\ansi\pard a\'3cBR&gt;b\par })",
          "a<BR>b"},
+        // What the filter leaves of these is blanks, which no reader keeps.
+        {"a tab and a lone backslash", "&#9;\\", "", ""},
+        {"blanks around an optional hyphen", " \\- &#10;", "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -153,7 +156,9 @@ TEST(ProjectContent, CommentsKeepTheirSeparatorsAndNoneIsMade) {
         EXPECT_EQ(project->Comments.size(), 1);
         EXPECT_EQ(RtfToPlainText(project->Comments), c.plain);
         const QByteArray written = ProjectContent(*project);
-        EXPECT_TRUE(written.contains(QByteArray("<comments>") + c.written + "</comments>"))
+        EXPECT_TRUE(written.contains(*c.written
+                                         ? QByteArray("<comments>") + c.written + "</comments>"
+                                         : QByteArray("<comments/>")))
             << written.toStdString();
         const auto again = ReadProjectContent(written);
         EXPECT_EQ(again->Comments, project->Comments);
