@@ -164,6 +164,7 @@ enum TStringId : int {
     StrRecoveryUnwritable = 5309,
     StrRecoveryFolderReadOnly = 5310,
     StrRecoveredOverNewer = 5311,
+    StrRecoveryFileGone = 5312,
     StrReportInterrupted = 3062,
     StrUndo = 3070,
     StrRedo = 3071,

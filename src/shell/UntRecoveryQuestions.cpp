@@ -17,7 +17,9 @@ QString RecoveryOffer(const TOrphanCopy& orphan) {
                 QLocale().formattedDataSize(orphan.Size(), 1, QLocale::DataSizeTraditionalFormat));
     if (origin) {
         const QFileInfo file(*origin);
-        if (file.exists() && file.lastModified() > orphan.Made())
+        if (!file.exists())
+            text += QLatin1Char(' ') + FillTemplate(LoadStr(StrRecoveryFileGone), file.fileName());
+        else if (file.lastModified() > orphan.Made())
             text += QLatin1Char(' ') + FillTemplate(LoadStr(StrRecoveryFileNewer), file.fileName(),
                                                     MomentText(file.lastModified()));
     }

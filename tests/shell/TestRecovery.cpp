@@ -354,6 +354,20 @@ TEST_F(Recovery, TwoRecoveredCopiesAreEachDealtWithByName) {
     EXPECT_EQ(Window->Project()->Title, "First");
 }
 
+// A project file deleted after the crash is not named as if it were there;
+// the work is recovered all the same.
+TEST_F(Recovery, ACopyWhoseFileIsGoneSaysSo) {
+    LeftCopy(Plan, "Changed", At(13, 40));
+    ASSERT_TRUE(QFile::remove(Plan));
+    Seam->Answer({QMessageBox::Yes});
+    ASSERT_TRUE(Window->StartUp({}));
+    ASSERT_EQ(Seam->Messages.size(), 1);
+    EXPECT_TRUE(Seam->Messages[0].contains("“plan.swot” is no longer there"))
+        << Seam->Messages[0].toStdString();
+    EXPECT_EQ(Window->Project()->Title, "Changed");
+    EXPECT_TRUE(Window->Project()->Modified());
+}
+
 TEST_F(Recovery, ACopyOlderThanItsFileSaysSoAndReplacesItOnlyWhenAskedTo) {
     SetTime(Plan, At(14, 2));
     LeftCopy(Plan, "Changed", At(13, 40));
