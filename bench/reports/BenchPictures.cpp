@@ -1,5 +1,6 @@
 // The pictures against the number of factors and the length of a name: time
-// and size of the SVG and PNG files.
+// and size of the SVG and PNG files, and the memory of a large SVG.
+#include "Memory.h"
 #include "model/UntClassProject.h"
 #include "reports/UntPictures.h"
 
@@ -7,6 +8,7 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 namespace {
 
@@ -40,6 +42,38 @@ void BM_TowsSvg(benchmark::State& state) {
     Run(state, TPictureKind::Tows, *Project(static_cast<int>(state.range(0))), "svg");
 }
 BENCHMARK(BM_TowsSvg)->Arg(25)->Arg(50)->Arg(100)->Arg(150)->Unit(benchmark::kMillisecond);
+
+// The peak memory of the TOWS matrix as SVG against its couplings, n
+// factors of each type making (2n)^2 of them: the file grows with them, the
+// memory must not.
+void BM_TowsSvgMemory(benchmark::State& state) {
+    const auto project = Project(static_cast<int>(state.range(0)));
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("picture.svg"));
+    qint64 peak = 0;
+    for (auto _ : state) {
+        malloc_trim(0);
+        QFile reset(QStringLiteral("/proc/self/clear_refs"));
+        if (!reset.open(QIODevice::WriteOnly) || reset.write("5") != 1) {
+            state.SkipWithError("the peak of resident memory cannot be reset");
+            return;
+        }
+        reset.close();
+        const qint64 before = ResidentBytes("VmRSS:");
+        SavePicture(TPictureKind::Tows, *project, path);
+        peak = ResidentBytes("VmHWM:") - before;
+    }
+    state.counters["couplings"] =
+        4.0 * static_cast<double>(state.range(0)) * static_cast<double>(state.range(0));
+    state.counters["bytes"] = static_cast<double>(QFileInfo(path).size());
+    state.counters["peak MiB"] = static_cast<double>(peak) / (1 << 20);
+}
+BENCHMARK(BM_TowsSvgMemory)
+    ->Arg(250)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_TowsPng(benchmark::State& state) {
     Run(state, TPictureKind::Tows, *Project(static_cast<int>(state.range(0))), "png");

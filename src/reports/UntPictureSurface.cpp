@@ -242,8 +242,14 @@ QString Num(qreal value) {
 
 // Writes SVG of our own: every paint and font is a class of one style sheet,
 // written once however many shapes use it, and a name is one text element.
+// The shapes go to a file of the work folder as they come, so that a
+// picture of any size takes little memory; the style sheet, known at the
+// end, is written before them.
 class TSvgSurface : public TSurface {
 public:
+    TSvgSurface()
+        : FShapes(WorkFolder() + QStringLiteral("picture-XXXXXX.svg"), StrReportUnwritable) {}
+
     void Rect(const QRectF& rect, const QColor& fill, const QColor& border, qreal borderWidth,
               qreal radius) override {
         FBody += QStringLiteral("<rect class=\"%1\" x=\"%2\" y=\"%3\" width=\"%4\" height=\"%5\"")
@@ -252,12 +258,14 @@ public:
         if (radius > 0)
             FBody += QStringLiteral(" rx=\"%1\"").arg(Num(radius));
         FBody += QStringLiteral("/>\n");
+        Pass();
     }
     void Dot(const QRectF& rect, const QColor& fill, const QColor& border,
              qreal borderWidth) override {
         FBody += QStringLiteral("<circle class=\"%1\" cx=\"%2\" cy=\"%3\" r=\"%4\"/>\n")
                      .arg(Class(Paint(fill, border, borderWidth)), Num(rect.center().x()),
                           Num(rect.center().y()), Num(rect.width() / 2));
+        Pass();
     }
     // A text of one line is placed itself; lines are its tspans. The title
     // comes first, as viewers and readers of the SVG expect it.
@@ -286,6 +294,7 @@ public:
                 FBody += QStringLiteral("<tspan x=\"%1\" y=\"%2\">%3</tspan>")
                              .arg(Num(baseline.x()), Num(baseline.y()), line.toHtmlEscaped());
         FBody += QStringLiteral("</text>\n");
+        Pass();
     }
     // A row is a group at its height: one path per fill, one path for the
     // frames of held cells and one for their corners, and one text of the
@@ -351,9 +360,29 @@ public:
                               Num(RatingOrigin(cells.front(), 0, height, {}).y()), ratings);
         }
         FBody += QStringLiteral("</g>\n");
+        Pass();
     }
 
-    QByteArray Document(QSizeF size, const QString& title, const QString& description) const {
+    // Writes the picture to the path, atomically.
+    void Write(const QString& path, QSizeF size, const QString& title, const QString& description) {
+        Pass(0);
+        if (!FShapes.File().flush() || !FShapes.File().seek(0))
+            ShapesFailed();
+        WriteFileAtomically(path, [&](const TByteSink& put) {
+            put(Head(size, title, description));
+            constexpr qint64 piece = 1 << 20;
+            while (!FShapes.File().atEnd()) {
+                const QByteArray bytes = FShapes.File().read(piece);
+                if (bytes.isEmpty())
+                    ShapesFailed();
+                put(bytes);
+            }
+            put("</svg>\n");
+        });
+    }
+
+private:
+    QByteArray Head(QSizeF size, const QString& title, const QString& description) const {
         QString svg = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                                      "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" "
                                      "width=\"%1\" height=\"%2\" viewBox=\"0 0 %1 %2\">\n"
@@ -365,13 +394,24 @@ public:
         for (const auto& [style, name] : FClasses)
             svg += QStringLiteral(".%1{%2}\n").arg(name, style);
         svg += QStringLiteral("</style>\n<rect width=\"100%\" height=\"100%\" fill=\"#fff\"/>\n");
-        QByteArray bytes = svg.toUtf8();
-        bytes += FBody.toUtf8();
-        bytes += "</svg>\n";
-        return bytes;
+        return svg.toUtf8();
     }
 
-private:
+    // Passes the shapes drawn so far to the file once they are more than
+    // the threshold.
+    void Pass(qsizetype threshold = 1 << 18) {
+        if (FBody.size() <= threshold)
+            return;
+        const QByteArray bytes = FBody.toUtf8();
+        if (FShapes.File().write(bytes) != bytes.size())
+            ShapesFailed();
+        FBody.clear();
+    }
+    [[noreturn]] void ShapesFailed() {
+        throw EStorageError(
+            FillTemplate(LoadStr(StrReportUnwritable), FShapes.File().errorString()));
+    }
+
     static QString Paint(const QColor& fill, const QColor& border, qreal borderWidth) {
         QString style =
             QStringLiteral("fill:") + (fill.alpha() == 0 ? QStringLiteral("none") : fill.name());
@@ -397,6 +437,8 @@ private:
     }
 
     std::map<QString, QString> FClasses; // style to class
+    TNewFile FShapes;
+    // The shapes not yet in the file.
     QString FBody;
 };
 
@@ -484,14 +526,14 @@ qreal DrawTitle(TSurface* surface, QPointF topLeft, const QString& title, qreal 
 void WritePicture(const QString& path, TPictureFormat format, QSizeF size, const QString& title,
                   const QString& description, const std::function<void(TSurface&)>& draw,
                   const std::function<void()>& checkpoint) {
-    QByteArray bytes;
     if (format == TPictureFormat::Svg) {
         TSvgSurface surface;
         draw(surface);
-        bytes = surface.Document(size, title, description);
-    } else {
-        bytes = Png(size, title, description, draw, checkpoint);
+        checkpoint();
+        surface.Write(path, size, title, description);
+        return;
     }
+    const QByteArray bytes = Png(size, title, description, draw, checkpoint);
     // Encoding a large PNG takes seconds, in which nothing can stop it.
     checkpoint();
     WriteFileAtomically(path, bytes);

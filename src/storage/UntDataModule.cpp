@@ -141,7 +141,7 @@ QString CreationReason(int error, const QString& path) {
 
 // Writes all the bytes at the file's current position; the system's error,
 // or 0.
-int WriteAll(int handle, const QByteArray& bytes) {
+int WriteAll(int handle, QByteArrayView bytes) {
     const char* at = bytes.constData();
     for (qsizetype left = bytes.size(); left > 0;) {
         const ssize_t written = ::write(handle, at, static_cast<size_t>(left));
@@ -311,16 +311,24 @@ TWriteWay WriteFileAtomically(const QString& requested, const QByteArray& bytes,
         WriteInPlace(path, bytes);
         return TWriteWay::InPlace;
     }
+    WriteFileAtomically(path, [&bytes](const TByteSink& put) { put(bytes); });
+    return TWriteWay::Replaced;
+}
+
+void WriteFileAtomically(const QString& requested,
+                         const std::function<void(const TByteSink& put)>& write) {
+    const QString path = ReplacedFile(requested);
+    CheckReplaceable(path);
     TNewFile piece(PiecePattern(path));
     const int handle = piece.File().handle();
-    int error = WriteAll(handle, bytes);
-    if (error == 0 && ::fsync(handle) != 0)
-        error = errno;
-    if (error != 0)
-        FailWrite(error, path);
+    write([handle, &path](QByteArrayView bytes) {
+        if (const int error = WriteAll(handle, bytes))
+            FailWrite(error, path);
+    });
+    if (::fsync(handle) != 0)
+        FailWrite(errno, path);
     piece.Replace(path);
     RemoveLeftovers(path);
-    return TWriteWay::Replaced;
 }
 
 namespace {

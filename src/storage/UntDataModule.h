@@ -4,9 +4,11 @@
 #include "storage/UntErrors.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QDir>
 #include <QFile>
 #include <QString>
+#include <functional>
 #include <sys/types.h>
 #include <vector>
 
@@ -91,6 +93,14 @@ enum class TWriteWay { Replaced, InPlace };
 // caller that keeps a copy of the bytes elsewhere asks for that.
 TWriteWay WriteFileAtomically(const QString& path, const QByteArray& bytes,
                               bool mayWriteInPlace = false);
+
+// Takes the bytes of a file, a piece at a time; raises EStorageError when they
+// cannot be written.
+using TByteSink = std::function<void(QByteArrayView bytes)>;
+// The same for content too large to hold at once: write puts it, piece by
+// piece, and what it raises leaves the file as it was.
+void WriteFileAtomically(const QString& path,
+                         const std::function<void(const TByteSink& put)>& write);
 
 // An entry of an archive: its name, and its bytes, or the file that holds
 // them when File is set.
