@@ -31,6 +31,7 @@
 #include "workspace/UntKeyboard.h"
 #include "workspace/UntModalSeam.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -304,6 +305,9 @@ void TFrmMain::CreateMenus() {
     help->addActions({AcnHelpWebPage, AcnHelpCustPage});
     help->addSeparator();
     help->addAction(AcnHelpAbout);
+    // Our items have no letters in their words: the menus give them theirs.
+    for (QMenu* menu : {file, project, help})
+        AssignAccessKeys(menu);
 }
 
 void TFrmMain::CreateToolBar() {
@@ -381,8 +385,12 @@ void TFrmMain::UpdateCommands() {
     AcnFileExport->setEnabled(hasProject);
     AcnFileCompare->setEnabled(hasProject);
     AcnProjExampDisp->setEnabled(hasProject && FDocuments.Example());
-    AcnProjExampDisp->setText(
-        LoadStr(FDocuments.ExampleShown() ? StrExampleBack : StrExampleDisplay));
+    const QString exampleText =
+        LoadStr(FDocuments.ExampleShown() ? StrExampleBack : StrExampleDisplay);
+    if (QString(AcnProjExampDisp->text()).remove(QLatin1Char('&')) != exampleText) {
+        AcnProjExampDisp->setText(exampleText);
+        AssignAccessKeys(findChild<QMenu*>(QStringLiteral("MnuProject")));
+    }
     AcnProjExampDisp->setChecked(FDocuments.ExampleShown());
     AcnProjTextReport->setEnabled(hasProject);
     AcnProjTableReport->setEnabled(hasProject);
@@ -547,6 +555,10 @@ void TFrmMain::RebuildWorkspace() {
     auto* workspace = new TFraTOWS(*this, MainPanel);
     MainPanel->layout()->addWidget(workspace);
     FWorkspace = workspace;
+    // The views have no letters in their words: the window gives them theirs.
+    AssignAccessKeys(this,
+                     {workspace->findChild<QAbstractButton*>(QStringLiteral("RGVisuMatrix")),
+                      workspace->findChild<QAbstractButton*>(QStringLiteral("RGVisuCouplings"))});
     workspace->UpdateView();
 }
 

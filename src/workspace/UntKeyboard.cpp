@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QEvent>
@@ -10,6 +11,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
 #include <QSet>
 #include <QStyledItemDelegate>
@@ -90,9 +93,11 @@ std::vector<qsizetype> Candidates(const QString& text) {
 
 } // namespace
 
-void AssignAccessKeys(QWidget* dialog) {
-    std::vector<TCaption> captions = Captions(dialog);
-    QSet<QChar> used;
+namespace {
+
+// Gives each caption without a letter one that none of the others uses, nor
+// any taken already.
+void AssignFreeKeys(std::vector<TCaption>& captions, QSet<QChar> used = {}) {
     std::vector<TCaption*> waiting;
     for (TCaption& caption : captions) {
         const QChar key = AccessKey(caption.Text);
@@ -115,6 +120,39 @@ void AssignAccessKeys(QWidget* dialog) {
             caption->Set(text.insert(position, QLatin1Char('&')));
             break;
         }
+}
+
+} // namespace
+
+void AssignAccessKeys(QWidget* dialog) {
+    std::vector<TCaption> captions = Captions(dialog);
+    AssignFreeKeys(captions);
+}
+
+void AssignAccessKeys(QWidget* window, const QList<QAbstractButton*>& buttons) {
+    QSet<QChar> taken;
+    for (const TCaption& caption : Captions(window))
+        taken.insert(AccessKey(caption.Text));
+    for (const QMenuBar* bar : window->findChildren<QMenuBar*>())
+        for (const QAction* menu : bar->actions())
+            taken.insert(AccessKey(menu->text()));
+    taken.remove(QChar());
+    std::vector<TCaption> captions;
+    for (QAbstractButton* button : buttons)
+        captions.push_back({button->text(), [button](const QString& text) {
+                                button->setText(text);
+                            }});
+    AssignFreeKeys(captions, taken);
+}
+
+void AssignAccessKeys(QMenu* menu) {
+    std::vector<TCaption> captions;
+    for (QAction* action : menu->actions())
+        if (!action->isSeparator() && !action->text().isEmpty())
+            captions.push_back({action->text(), [action](const QString& text) {
+                                    action->setText(text);
+                                }});
+    AssignFreeKeys(captions);
 }
 
 QList<QWidget*> FocusChain(QWidget* area) {

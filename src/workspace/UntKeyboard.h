@@ -7,8 +7,10 @@
 #include <QPointer>
 
 class QAbstractItemView;
+class QAbstractButton;
 class QButtonGroup;
 class QListWidget;
+class QMenu;
 class QString;
 class QWidget;
 
@@ -21,6 +23,12 @@ QChar AccessKey(const QString& caption);
 // tabs. Letters already given stay; the shown text is otherwise unchanged.
 // Safe to call again after the captions changed.
 void AssignAccessKeys(QWidget* dialog);
+// The same for the items of a menu among themselves, the titles of its
+// submenus included.
+void AssignAccessKeys(QMenu* menu);
+// Gives the buttons of the window letters that no caption of the window nor
+// any title of its menu bar uses.
+void AssignAccessKeys(QWidget* window, const QList<QAbstractButton*>& buttons);
 
 // The widgets inside the area that Tab reaches, in the order it reaches them.
 QList<QWidget*> FocusChain(QWidget* area);

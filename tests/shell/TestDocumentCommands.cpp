@@ -275,7 +275,7 @@ TEST_F(DocumentCommands, ExampleToggleKeepsTheUserProject) {
     EXPECT_EQ(Window->Project(), example);
     EXPECT_EQ(StashedProject(), user);
     EXPECT_TRUE(toggle->isChecked());
-    EXPECT_EQ(toggle->text(), "Back to the project");
+    EXPECT_EQ(toggle->text(), "&Back to the project");
     EXPECT_EQ(Window->windowTitle(), "Merovan - New document") << "the caption stays the user's";
     EXPECT_EQ(Window->DocumentPath(), std::nullopt);
     Retitle(*Window->Document(), "Example edited");
@@ -287,7 +287,7 @@ TEST_F(DocumentCommands, ExampleToggleKeepsTheUserProject) {
     EXPECT_EQ(ExampleProject(), example);
     EXPECT_EQ(example->Title, "Example edited") << "changes stay with the example";
     EXPECT_FALSE(toggle->isChecked());
-    EXPECT_EQ(toggle->text(), "Display the example");
+    EXPECT_EQ(toggle->text(), "&Display the example");
 
     // Closing while the example is displayed asks about the user's project.
     toggle->trigger();

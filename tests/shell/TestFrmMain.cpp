@@ -62,12 +62,12 @@ TEST_F(MainWindowTest, MenusAndToolBarListTheirCommands) {
               (QStringList{"&Undo", "&Redo", "|", "&Cut", "Co&py", "&Paste"}));
     // Every command of the tool bar is in a menu, for the keyboard.
     EXPECT_EQ(Texts(menus[2]->menu()->actions()),
-              (QStringList{"Display the example", "Select the example", "|", "Text report",
-                           "Spreadsheet report", "|", "&SWOT picture…", "&TOWS picture…",
+              (QStringList{"&Display the example", "Select the &example", "|", "Text &report",
+                           "S&preadsheet report", "|", "&SWOT picture…", "&TOWS picture…",
                            "Strate&gy picture…"}));
     EXPECT_EQ(Texts(menus[3]->menu()->actions()),
               (QStringList{"&Guide", "User &licence", "|", "Merovan &web page",
-                           "My Korvell User Account", "|", "About Merovan"}));
+                           "&My Korvell User Account", "|", "&About Merovan"}));
 
     auto* bar = Window->findChild<QToolBar*>("ToolBar1");
     ASSERT_NE(bar, nullptr);

@@ -3,6 +3,7 @@
 #include "model/UntStrings.h"
 #include "storage/UntIO.h"
 #include "storage/UntProgramFolder.h"
+#include "storage/UntUtils.h"
 #include "workspace/UntFraList.h"
 #include "workspace/UntFraStrategies.h"
 #include "workspace/UntKeyboard.h"
@@ -356,18 +357,17 @@ QStringList LabelledCaptions(QWidget& dialog) {
 
 } // namespace
 
-// Every labelled control of a dialog and every menu item of our own has an
-// access letter, unique in its dialog or menu, in English and in French;
-// the captions the program shares with the original keep their wording and
-// letters, and ours that open a dialog end in "…".
+// Every labelled control of a dialog and every menu item has an access
+// letter, unique in its dialog or menu, in English and in French; the
+// captions the program shares with the original keep their wording, and
+// their letters where they have one; ours that open a dialog end in "…".
 TEST_F(MainWindowTest, AccessLettersAreUniquePerDialogAndMenuInBothLanguages) {
-    // Captions of the original program: they keep their letters, shared or none.
-    const QStringList original = {
-        "AcnFileNew",        "AcnFileOpen",       "AcnFileSave",      "AcnFileSaveAs",
-        "AcnFileProperties", "AcnFileQuit",       "AcnEditCut",       "AcnEditCopy",
-        "AcnEditPaste",      "AcnHelpIndex",      "AcnDispLicence",   "AcnHelpWebPage",
-        "AcnHelpCustPage",   "AcnHelpAbout",      "AcnProjExampDisp", "AcnProjExampleSelect",
-        "AcnProjTextReport", "AcnProjTableReport"};
+    // Captions of the original program with letters of their own: they keep
+    // them, shared or not.
+    const QStringList original = {"AcnFileNew",    "AcnFileOpen",       "AcnFileSave",
+                                  "AcnFileSaveAs", "AcnFileProperties", "AcnFileQuit",
+                                  "AcnEditCut",    "AcnEditCopy",       "AcnEditPaste",
+                                  "AcnHelpIndex",  "AcnDispLicence",    "AcnHelpWebPage"};
     const QStringList opensDialog = {"AcnFileImport", "AcnFileExport", "AcnProjSwotPicture",
                                      "AcnProjTowsPicture"};
     for (const QLocale& locale :
@@ -408,7 +408,26 @@ TEST_F(MainWindowTest, AccessLettersAreUniquePerDialogAndMenuInBothLanguages) {
             }
         }
         EXPECT_EQ(Action("AcnFileSave")->text(), LoadStr(113)) << "the original's captions stay";
-        EXPECT_EQ(Action("AcnProjTextReport")->text(), LoadStr(1023));
+        EXPECT_EQ(Action("AcnProjTextReport")->text().remove('&'), LoadStr(1023));
+        EXPECT_EQ(Action("AcnHelpAbout")->text().remove('&'),
+                  FillTemplate(LoadStr(134), "Merovan"));
+
+        // The views of the workspace, each by a letter that no menu takes:
+        // Alt and the letter shows it.
+        Window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
+        for (const char* name : {"RGVisuCouplings", "RGVisuMatrix"}) {
+            auto* view = Window->findChild<QAbstractButton*>(name);
+            ASSERT_NE(view, nullptr);
+            const QChar key = AccessKey(view->text());
+            ASSERT_FALSE(key.isNull()) << view->text().toStdString();
+            EXPECT_FALSE(titles.contains(key)) << view->text().toStdString();
+            Press(Window.get(), Qt::Key(key.unicode()), Qt::AltModifier);
+            // The button clicks as it shows that it is pressed.
+            EXPECT_TRUE(QTest::qWaitFor([&] {
+                return Window->findChild<QAbstractButton*>(name)->isChecked();
+            })) << name;
+        }
 
         const QList<QDialog*> dialogs = Window->findChildren<QDialog*>();
         ASSERT_GE(dialogs.size(), 7);
