@@ -2,6 +2,7 @@
 
 #include "model/UntStrings.h"
 #include "storage/UntErrors.h"
+#include "workspace/UntScreenLook.h"
 
 #include <QLibraryInfo>
 #include <QLocale>
@@ -29,7 +30,9 @@ void HoldMessages(QtMsgType type, const QMessageLogContext&, const QString& mess
 
 } // namespace
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    setStyle(NewReadableStyle());
+}
 
 bool TApplication::notify(QObject* receiver, QEvent* event) {
     try {

@@ -40,6 +40,8 @@ TFraTOWSGroup::TFraTOWSGroup(TMainHost& host, QWidget* parent) : TModelFrame(par
     TrackBar1->setPageStep(1);
     TrackBar1->setTickPosition(QSlider::TicksBelow);
     TrackBar1->setFixedWidth(110);
+    // A screen reader names the slider by what its label says of the rating.
+    LbMark->setBuddy(TrackBar1);
     bar->addWidget(label1);
     bar->addWidget(CbFilter);
     bar->addSpacing(16);

@@ -6,7 +6,10 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPalette>
+#include <QProxyStyle>
+#include <QStyleOption>
 #include <algorithm>
 #include <cmath>
 
@@ -74,4 +77,53 @@ void KeepSelectionVisible(QAbstractItemView* view) {
     for (const QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
         palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
     view->setPalette(palette);
+}
+
+namespace {
+
+// The text colour of the palette mixed into its window colour, no more than
+// it takes to stand out from the window and the lists at 3:1, with a margin
+// for the pixels that smoothing blends with what is behind.
+QColor IndicatorEdge(const QPalette& palette) {
+    const QColor text = palette.color(QPalette::WindowText);
+    const QColor window = palette.color(QPalette::Window);
+    const QColor base = palette.color(QPalette::Base);
+    for (int share = 40; share < 100; share += 5) {
+        const auto mix = [share](int a, int b) {
+            return (a * share + b * (100 - share)) / 100;
+        };
+        const QColor edge(mix(text.red(), window.red()), mix(text.green(), window.green()),
+                          mix(text.blue(), window.blue()));
+        if (ContrastRatio(edge, window) >= 3.5 && ContrastRatio(edge, base) >= 3.5)
+            return edge;
+    }
+    return text;
+}
+
+class TReadableStyle : public QProxyStyle {
+public:
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override {
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+        const bool radio = element == PE_IndicatorRadioButton;
+        if (!radio && element != PE_IndicatorCheckBox && element != PE_IndicatorItemViewItemCheck)
+            return;
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setBrush(Qt::NoBrush);
+        // Wide enough that smoothing leaves whole pixels of the colour.
+        painter->setPen(QPen(IndicatorEdge(option->palette), 1.5));
+        const QRectF edge = QRectF(option->rect).adjusted(0.75, 0.75, -0.75, -0.75);
+        if (radio)
+            painter->drawEllipse(edge);
+        else
+            painter->drawRoundedRect(edge, 1.5, 1.5);
+        painter->restore();
+    }
+};
+
+} // namespace
+
+QStyle* NewReadableStyle() {
+    return new TReadableStyle;
 }

@@ -4,6 +4,7 @@ class QAbstractItemView;
 class QColor;
 class QFrame;
 class QPalette;
+class QStyle;
 class QWidget;
 class TElidedLabel;
 
@@ -23,6 +24,12 @@ double ContrastRatio(const QColor& a, const QColor& b);
 // else moved toward the text colour just far enough to, as a dark palette
 // that keeps the toolkit's dark blue links needs.
 QColor ReadableLinkColour(const QPalette& palette);
+
+// The application's style, with every radio button and check box ringed in a
+// colour that stands out at 3:1 from the window and the lists behind it,
+// under a light palette as under a dark one, where the style's own edge of
+// an unchecked one all but vanishes.
+QStyle* NewReadableStyle();
 
 // Keeps a list's selection in its colours when the list loses the focus.
 void KeepSelectionVisible(QAbstractItemView* view);

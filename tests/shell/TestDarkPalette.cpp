@@ -3,13 +3,17 @@
 #include "workspace/UntScreenLook.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QImage>
 #include <QLocale>
 #include <QPalette>
+#include <QRadioButton>
 #include <QStyle>
+#include <QStyleOptionButton>
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextTable>
+#include <QVBoxLayout>
 #include <algorithm>
 
 namespace {
@@ -130,4 +134,36 @@ TEST_F(DarkPalette, TheToolBarLogoReadsOnADarkToolBar) {
                 best = std::max(best, ContrastRatio(pixel, window));
         }
     EXPECT_GE(best, 4.5);
+}
+
+// Under a light palette as under a dark one, an unchecked radio button and
+// check box stand out from the window behind them at 3:1 at least.
+TEST_F(DarkPalette, UncheckedChoicesStandOutFromTheWindow) {
+    for (const QPalette& palette : {QApplication::style()->standardPalette(), MakeDarkPalette()}) {
+        QApplication::setPalette(palette);
+        QWidget host;
+        auto* layout = new QVBoxLayout(&host);
+        auto* radio = new QRadioButton(QStringLiteral("Radio"), &host);
+        auto* check = new QCheckBox(QStringLiteral("Check"), &host);
+        layout->addWidget(radio);
+        layout->addWidget(check);
+        host.show();
+        for (QAbstractButton* choice :
+             {static_cast<QAbstractButton*>(radio), static_cast<QAbstractButton*>(check)}) {
+            SCOPED_TRACE(choice->text().toStdString());
+            QStyleOptionButton option;
+            option.initFrom(choice);
+            const QRect indicator = choice->style()->subElementRect(
+                choice == radio ? QStyle::SE_RadioButtonIndicator : QStyle::SE_CheckBoxIndicator,
+                &option, choice);
+            const QImage image = choice->grab().toImage();
+            const QColor window = choice->palette().color(QPalette::Window);
+            double best = 1;
+            for (int y = indicator.top(); y <= indicator.bottom(); ++y)
+                for (int x = indicator.left(); x <= indicator.right(); ++x)
+                    best = std::max(best, ContrastRatio(image.pixelColor(x, y), window));
+            EXPECT_GE(best, 3.0) << (IsDarkPalette(palette) ? "dark" : "light");
+        }
+    }
+    QApplication::setPalette(QApplication::style()->standardPalette());
 }

@@ -25,6 +25,7 @@
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QSet>
+#include <QSlider>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -457,9 +458,10 @@ TEST_F(MainWindowTest, AccessLettersAreUniquePerDialogAndMenuInBothLanguages) {
 }
 
 // A screen reader names every field of the dialogs and every list of the
-// workspace after its label.
+// workspace after its label, the coupling view's rating slider too, and
+// tells of a conclusion whether it can be linked.
 TEST_F(Keyboard, FieldsAndListsHaveAccessibleNames) {
-    Start(MakeProject({{"S1", stStrength, 2}}));
+    Start(MakeProject({{"S1", stStrength, 2}, {"O1", stOpportunity, 3}}, {{"G", {}}}));
     const auto name = [](QWidget* widget) {
         QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
         return accessible ? accessible->text(QAccessible::Name) : QString();
@@ -486,6 +488,17 @@ TEST_F(Keyboard, FieldsAndListsHaveAccessibleNames) {
         if (list->isVisibleTo(Window.get())) {
             EXPECT_FALSE(name(list).isEmpty()) << list->objectName().toStdString();
         }
+    QAccessibleInterface* conclusions = QAccessible::queryAccessibleInterface(
+        Workspace()->findChild<QListWidget*>("LstGuidelines"));
+    ASSERT_NE(conclusions, nullptr);
+    ASSERT_EQ(conclusions->childCount(), 1);
+    EXPECT_TRUE(conclusions->child(0)->state().checkable);
+
+    Workspace()->findChild<QAbstractButton*>("RGVisuCouplings")->click();
+    auto* slider = Workspace()->findChild<QSlider*>("TrackBar1");
+    ASSERT_NE(slider, nullptr);
+    EXPECT_EQ(name(slider), Workspace()->findChild<QLabel*>("LbMark")->text());
+    EXPECT_FALSE(name(slider).isEmpty());
 }
 
 // A list with items and none of them current, reached with Tab, takes the
