@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/UntClassProject.h"
-#include "storage/UntDataModule.h"
+#include "storage/UntErrors.h"
 
 #include <QByteArray>
 #include <cstddef>

@@ -5,7 +5,6 @@
 #include "Memory.h"
 #include "reports/UntReportExport.h"
 #include "reports/UntReportJob.h"
-#include "storage/UntDataModule.h"
 #include "storage/UntIO.h"
 #include "storage/UntProgramFolder.h"
 #include "storage/UntRtf.h"

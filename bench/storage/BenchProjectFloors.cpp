@@ -2,7 +2,7 @@
 // same "content.xml" inflated and parsed, or serialised and deflated, with
 // libzip and pugixml alone.
 #include "Generator.h"
-#include "storage/UntDataModule.h"
+#include "storage/UntArchive.h"
 #include "storage/UntIO.h"
 
 #include <QDir>

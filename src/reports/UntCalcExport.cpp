@@ -2,7 +2,7 @@
 
 #include "model/UntStrings.h"
 #include "reports/UntReportXml.h"
-#include "storage/UntDataModule.h"
+#include "storage/UntErrors.h"
 #include "storage/UntIO.h"
 #include "storage/UntUtils.h"
 

@@ -4,9 +4,10 @@
 #include "reports/UntOOExport.h"
 #include "reports/UntReportExport.h"
 #include "reports/UntReportXml.h"
-#include "storage/UntDataModule.h"
+#include "storage/UntErrors.h"
 #include "storage/UntIO.h"
 #include "storage/UntJson.h"
+#include "storage/UntSafeWrite.h"
 #include "storage/UntUtils.h"
 
 #include <QFileInfo>

@@ -1,9 +1,10 @@
 #include "reports/UntPictureSurface.h"
 
 #include "model/UntStrings.h"
-#include "storage/UntDataModule.h"
 #include "storage/UntErrors.h"
+#include "storage/UntSafeWrite.h"
 #include "storage/UntUtils.h"
+#include "storage/UntWorkFolder.h"
 
 #include <QBuffer>
 #include <QFileInfo>

@@ -5,9 +5,12 @@
 #include "reports/UntConvert.h"
 #include "reports/UntOOExport.h"
 #include "reports/UntReportXml.h"
-#include "storage/UntDataModule.h"
+#include "storage/UntArchive.h"
+#include "storage/UntErrors.h"
 #include "storage/UntIO.h"
+#include "storage/UntSafeWrite.h"
 #include "storage/UntUtils.h"
+#include "storage/UntWorkFolder.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,9 +2,9 @@
 
 #include "model/UntStrings.h"
 #include "reports/UntConvert.h"
-#include "storage/UntDataModule.h"
 #include "storage/UntErrors.h"
 #include "storage/UntUtils.h"
+#include "storage/UntWorkFolder.h"
 
 #include <QCoreApplication>
 #include <QFile>

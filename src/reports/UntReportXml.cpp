@@ -2,7 +2,7 @@
 
 #include "model/UntCouplingOrders.h"
 #include "model/UntStrings.h"
-#include "storage/UntDataModule.h"
+#include "storage/UntErrors.h"
 #include "storage/UntUtils.h"
 
 #include <cstring>

@@ -7,7 +7,6 @@
 #include "reports/UntReportExport.h"
 #include "reports/UntStrategyPicture.h"
 #include "shell/UntApplication.h"
-#include "storage/UntDataModule.h"
 #include "storage/UntErrors.h"
 #include "storage/UntIO.h"
 #include "storage/UntInterchange.h"

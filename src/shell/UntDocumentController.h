@@ -4,8 +4,8 @@
 #include "reports/UntReportJob.h"
 #include "shell/UntRecoveryKeeper.h"
 #include "storage/UntComparison.h"
-#include "storage/UntDataModule.h"
 #include "storage/UntFileIdentity.h"
+#include "storage/UntSafeWrite.h"
 
 #include <QDateTime>
 #include <QFileSystemWatcher>

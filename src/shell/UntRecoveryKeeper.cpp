@@ -2,7 +2,6 @@
 
 #include "history/UntDocument.h"
 #include "model/UntStrings.h"
-#include "storage/UntDataModule.h"
 #include "storage/UntErrors.h"
 #include "storage/UntUtils.h"
 

@@ -12,6 +12,12 @@ public:
     QString Message() const;
 };
 
+// A failure of the project file, of an archive or of a file written.
+class EStorageError : public EMerovanError {
+public:
+    using EMerovanError::EMerovanError;
+};
+
 // The message with the reasons the system gives for a failed file operation
 // ("No such file or directory") in the interface's language.
 QString WithReasonsTranslated(QString message);

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "model/UntClassProject.h"
-#include "storage/UntDataModule.h"
+#include "storage/UntArchive.h"
+#include "storage/UntErrors.h"
+#include "storage/UntSafeWrite.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "storage/UntIniFile.h"
 
-#include "storage/UntDataModule.h"
 #include "storage/UntRtf.h"
+#include "storage/UntSafeWrite.h"
 
 #include <QFile>
 #include <QFileInfo>

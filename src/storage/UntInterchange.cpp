@@ -2,9 +2,10 @@
 
 #include "model/UntStrings.h"
 #include "storage/UntCsv.h"
-#include "storage/UntDataModule.h"
+#include "storage/UntErrors.h"
 #include "storage/UntIO.h"
 #include "storage/UntJson.h"
+#include "storage/UntSafeWrite.h"
 #include "storage/UntUtils.h"
 
 #include <QFile>

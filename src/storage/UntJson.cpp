@@ -1,7 +1,7 @@
 #include "storage/UntJson.h"
 
 #include "model/UntStrings.h"
-#include "storage/UntDataModule.h"
+#include "storage/UntErrors.h"
 #include "storage/UntIO.h"
 #include "storage/UntUtils.h"
 

@@ -1,8 +1,10 @@
 #include "storage/UntRecovery.h"
 
 #include "model/UntStrings.h"
-#include "storage/UntDataModule.h"
+#include "storage/UntArchive.h"
+#include "storage/UntErrors.h"
 #include "storage/UntIO.h"
+#include "storage/UntSafeWrite.h"
 #include "storage/UntUtils.h"
 
 #include <QDir>

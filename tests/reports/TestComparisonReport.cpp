@@ -1,7 +1,7 @@
 #include "ProjectBuilder.h"
 #include "ReportTemplate.h"
 #include "reports/UntComparisonReport.h"
-#include "storage/UntDataModule.h"
+#include "storage/UntErrors.h"
 #include "storage/UntUtils.h"
 
 #include <QJsonArray>

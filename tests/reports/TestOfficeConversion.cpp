@@ -4,9 +4,11 @@
 #include "reports/UntConvert.h"
 #include "reports/UntReportExport.h"
 #include "storage/UntCsv.h"
-#include "storage/UntDataModule.h"
+#include "storage/UntErrors.h"
 #include "storage/UntIO.h"
 #include "storage/UntProgramFolder.h"
+#include "storage/UntSafeWrite.h"
+#include "storage/UntWorkFolder.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

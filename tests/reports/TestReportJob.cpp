@@ -1,9 +1,10 @@
 // Reports made by jobs on the conversion thread, as the window makes them.
 #include "model/UntStringIds.h"
 #include "reports/UntReportJob.h"
-#include "storage/UntDataModule.h"
 #include "storage/UntIO.h"
 #include "storage/UntProgramFolder.h"
+#include "storage/UntSafeWrite.h"
+#include "storage/UntWorkFolder.h"
 
 #include <QDir>
 #include <QFile>

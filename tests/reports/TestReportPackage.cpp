@@ -1,8 +1,11 @@
 #include "ProjectBuilder.h"
 #include "reports/UntConvert.h"
 #include "reports/UntReportExport.h"
-#include "storage/UntDataModule.h"
+#include "storage/UntArchive.h"
+#include "storage/UntErrors.h"
 #include "storage/UntProgramFolder.h"
+#include "storage/UntSafeWrite.h"
+#include "storage/UntWorkFolder.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 #include "ProjectBuilder.h"
 #include "SvgFiles.h"
 #include "reports/UntStrategyPicture.h"
-#include "storage/UntDataModule.h"
+#include "storage/UntErrors.h"
 
 #include <QDir>
 #include <QImageReader>

@@ -4,7 +4,7 @@
 #include "DocumentEditing.h"
 #include "MainWindowTest.h"
 #include "shell/UntCommandLine.h"
-#include "storage/UntDataModule.h"
+#include "storage/UntErrors.h"
 
 #include <QCoreApplication>
 #include <cstdio>

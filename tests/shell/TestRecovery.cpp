@@ -3,7 +3,7 @@
 #include "ProjectBuilder.h"
 #include "model/UntStrings.h"
 #include "shell/UntFrmStart.h"
-#include "storage/UntDataModule.h"
+#include "storage/UntArchive.h"
 #include "storage/UntIO.h"
 #include "storage/UntRecovery.h"
 #include "storage/UntUtils.h"

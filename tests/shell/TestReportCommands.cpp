@@ -4,8 +4,8 @@
 #include "model/UntStringIds.h"
 #include "reports/UntReportJob.h"
 #include "shell/UntDlgWaitReport.h"
-#include "storage/UntDataModule.h"
 #include "storage/UntIO.h"
+#include "storage/UntWorkFolder.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 // Projects in and out as JSON and CSV.
 #include "ProjectBuilder.h"
+#include "storage/UntArchive.h"
 #include "storage/UntCsv.h"
-#include "storage/UntDataModule.h"
 #include "storage/UntErrors.h"
 #include "storage/UntIO.h"
 #include "storage/UntInterchange.h"

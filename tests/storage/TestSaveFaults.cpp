@@ -1,8 +1,9 @@
 // Saving under faults: the previous project file always stays whole.
 #include "ProjectBuilder.h"
-#include "storage/UntDataModule.h"
+#include "storage/UntErrors.h"
 #include "storage/UntIO.h"
 #include "storage/UntProgramFolder.h"
+#include "storage/UntSafeWrite.h"
 
 #include <QDir>
 #include <QFile>

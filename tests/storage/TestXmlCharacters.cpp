@@ -4,7 +4,8 @@
 // another encoding are decoded from it, or refused.
 #include "ProjectBuilder.h"
 #include "reports/UntReportExport.h"
-#include "storage/UntDataModule.h"
+#include "storage/UntArchive.h"
+#include "storage/UntErrors.h"
 #include "storage/UntIO.h"
 #include "storage/UntProgramFolder.h"
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "model/UntStringIds.h"
-#include "storage/UntErrors.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -10,19 +9,9 @@
 #include <QString>
 #include <functional>
 #include <sys/types.h>
-#include <vector>
 
-// A failure of the project file, of an archive or of a file written.
-class EStorageError : public EMerovanError {
-public:
-    using EMerovanError::EMerovanError;
-};
-
-// The private folder of this run for working files, ending with "/"; made on
-// the first call that can make it and removed at exit. The folders that runs
-// killed before left go when it is made. Raises EStorageError naming the
-// folder where it cannot be made.
-QString WorkFolder();
+// Files written so that a failure, a crash or a full disk never leaves half
+// a file: made new beside their target, on the disk, then in its place.
 
 // A file made new under a name of its own, as every program makes new files:
 // read and write for all, less the umask, which the kernel applies. It goes
@@ -101,22 +90,3 @@ using TByteSink = std::function<void(QByteArrayView bytes)>;
 // piece, and what it raises leaves the file as it was.
 void WriteFileAtomically(const QString& path,
                          const std::function<void(const TByteSink& put)>& write);
-
-// An entry of an archive: its name, and its bytes, or the file that holds
-// them when File is set.
-struct TArchiveEntry {
-    QString Name;
-    QByteArray Bytes;
-    QString File;
-};
-
-// A ZIP archive of the entries, in their order, each compressed with Deflate
-// at normal strength or stored when that would not make it smaller. A file
-// is read as the archive is made, and always deflated. Entries carry one
-// fixed time, so that the same entries always make the same archive.
-QByteArray ZipArchive(const std::vector<TArchiveEntry>& entries);
-
-// The entry of the ZIP archive at the path, or of the archive held in memory,
-// read to at most limit bytes; a larger entry is refused.
-QByteArray ExtractEntry(const QString& archivePath, const char* entryName, qint64 limit);
-QByteArray ExtractEntryFromMemory(const QByteArray& archive, const char* entryName, qint64 limit);
