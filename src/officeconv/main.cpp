@@ -20,6 +20,8 @@
 // started and the conversion itself begins, so that whoever waits can tell
 // the two apart. MEROVAN_CONVERT_LOG may name a file that gets a copy of every
 // line of standard output: it lets a test see the bridge of another program.
+#include "reports/UntConvert.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -65,7 +67,6 @@
 #include <optional>
 #include <pthread.h>
 #include <rtl/ustring.hxx>
-#include <stdexcept>
 #include <string>
 #include <sys/types.h>
 #include <thread>
@@ -310,7 +311,7 @@ void KeepSheetsPrintable(const uno::Reference<lang::XComponent>& document) {
 void TOffice::Convert(const QString& source, const QString& target, const QString& filter,
                       const QString& title) {
     if (!QFileInfo(source).isFile())
-        throw std::runtime_error(source.toStdString() + " does not exist");
+        throw EConversionError(source + QStringLiteral(" does not exist"));
     // The suite reads a copy in our folder: the lock file it puts beside the
     // document goes with the folder when the conversion is cut short, instead
     // of making the next suite refuse the source as in use.
@@ -318,13 +319,13 @@ void TOffice::Convert(const QString& source, const QString& target, const QStrin
     QFile::remove(loaded);
     const auto removeCopy = qScopeGuard([&loaded] { QFile::remove(loaded); });
     if (!QFile::copy(source, loaded))
-        throw std::runtime_error(source.toStdString() + " cannot be copied for LibreOffice");
+        throw EConversionError(source + QStringLiteral(" cannot be copied for LibreOffice"));
     uno::Sequence<beans::PropertyValue> load(1);
     load.getArray()[0] = Property("Hidden", uno::Any(true));
     const uno::Reference<lang::XComponent> document =
         FDesktop->loadComponentFromURL(ToOUString(FileUrl(loaded)), "_blank", 0, load);
     if (!document.is())
-        throw std::runtime_error("LibreOffice could not load " + source.toStdString());
+        throw EConversionError(QStringLiteral("LibreOffice could not load ") + source);
     // The suite stores into our folder; only a whole file reaches the target.
     const QString stored = WorkPath + QStringLiteral("/converted");
     try {
@@ -333,7 +334,7 @@ void TOffice::Convert(const QString& source, const QString& target, const QStrin
         if (supplier.is()) {
             const uno::Reference<container::XIndexAccess> indexes = supplier->getDocumentIndexes();
             if (!indexes.is() || indexes->getCount() == 0)
-                throw std::runtime_error("the document has no index to refresh");
+                throw EConversionError(QStringLiteral("the document has no index to refresh"));
             uno::Reference<text::XDocumentIndex> index(indexes->getByIndex(0),
                                                        uno::UNO_QUERY_THROW);
 #pragma GCC diagnostic push
@@ -364,11 +365,11 @@ void TOffice::Convert(const QString& source, const QString& target, const QStrin
     else
         document->dispose();
     if (!QFileInfo(stored).isFile())
-        throw std::runtime_error("LibreOffice stored nothing");
+        throw EConversionError(QStringLiteral("LibreOffice stored nothing"));
     QFile::remove(target);
     if (!QFile::rename(stored, target)) {
         QFile::remove(stored);
-        throw std::runtime_error("the converted file cannot be written to " + target.toStdString());
+        throw EConversionError(QStringLiteral("the converted file cannot be written to ") + target);
     }
 }
 
@@ -389,6 +390,8 @@ QString Reason() {
         throw;
     } catch (const uno::Exception& error) {
         return QStringLiteral("LibreOffice failed: %1").arg(FromOUString(error.Message));
+    } catch (const EMerovanError& error) {
+        return error.Message();
     } catch (const std::exception& error) {
         return QString::fromLocal8Bit(error.what());
     }
