@@ -76,7 +76,12 @@ active_window() {
 }
 
 window_is_active() {
-  [ "$(active_window)" = "$1" ]
+  local active
+  active=$(active_window)
+  # The program's messages bear its bare name; one that nobody waits for
+  # would hold the keyboard until the wait gives up.
+  [ "$active" != Merovan ] || [ "$1" = Merovan ] || fail "the program showed a message"
+  [ "$active" = "$1" ]
 }
 
 # Keys go to the window that has the focus: every key sent before the window
