@@ -112,6 +112,10 @@ popup_open() {
   return 1
 }
 
+pointer_position() {
+  xdotool getmouselocation --shell | grep -E '^[XY]='
+}
+
 popup_closed() {
   ! popup_open
 }
