@@ -35,12 +35,18 @@ wait_active "Save As"
 press alt+f p alt+n
 write "$WORK/report"
 press Return
+export_dialog_closed() {
+  ! xdotool search --onlyvisible --name '^Save As$' >/dev/null
+}
+wait_for 30 "the export dialog to take the name and close" export_dialog_closed
 
 step "waiting for LibreOffice to convert the report"
 report_shown() {
   grep -qxF "$REPORT" "$OUT/opened" 2>/dev/null
 }
 wait_for 240 "the report handed on to be shown" report_shown
+
+step "reading the report"
 # A page break stands before the first line of its page.
 pdftotext "$REPORT" - | tr -d '\f' >"$OUT/report.txt"
 missing=()
