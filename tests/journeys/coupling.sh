@@ -2,6 +2,7 @@
 # The coupling view: a weakness marked up so that its coupling rates 9, the
 # view narrowed to the couplings rated 9, a conclusion written from one of
 # them and linked to the other, that link undone; each state saved and read.
+# shellcheck source=lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 PROJECT=$WORK/shop.swot

@@ -3,6 +3,7 @@
 # typed path, its title changed, a factor renamed and another deleted, a
 # coupling chosen in the lists of factors and a conclusion written from it,
 # then Quit, answering that the changes be saved. The pointer never moves.
+# shellcheck source=lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 PROJECT=$WORK/shop.swot

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by the journeys: each runs the built program as a person would, in a
 # display of its own under openbox, and drives it with real key events through
 # xdotool; it then reads what the program wrote.
@@ -138,7 +139,8 @@ start_display() {
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$OUT/display" >"$OUT/xvfb.log" 2>&1 &
   XVFB_PID=$!
   wait_for 30 "the display's number" test -s "$OUT/display"
-  export DISPLAY=:$(head -n 1 "$OUT/display")
+  DISPLAY=:$(head -n 1 "$OUT/display")
+  export DISPLAY
   openbox --sm-disable >"$OUT/openbox.log" 2>&1 &
   OPENBOX_PID=$!
   wait_for 30 "openbox managing the display" window_manager_running

@@ -3,6 +3,7 @@
 # through the factor dialog; saved under a name typed into the file dialog
 # while its completion list is open; closed, reopened from the recent
 # projects and saved again. CASE is the language of the interface: en or fr.
+# shellcheck source=lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 case $CASE in

@@ -2,6 +2,7 @@
 # The text report as PDF: Project > Text report, the type of file chosen in
 # the export dialog and a name typed without extension; LibreOffice converts
 # it, the program hands the file on to be shown, and pdftotext reads it.
+# shellcheck source=lib.sh
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 PROJECT=$WORK/shop.swot
