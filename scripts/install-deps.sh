@@ -17,7 +17,8 @@ PACKAGES=(
   clang libclang-rt-14-dev clang-format
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool openbox imagemagick fonts-dejavu-core unzip python3 poppler-utils
+  xvfb xauth xdotool openbox x11-utils x11-xkb-utils imagemagick fonts-dejavu-core unzip python3
+  poppler-utils
   desktop-file-utils libxml2-utils
   # the package checks
   dpkg-dev lintian appstream man-db

@@ -5,7 +5,7 @@ execute_process(COMMAND ${CTEST} --show-only=json-v1 WORKING_DIRECTORY ${BUILD}
 if(NOT listed EQUAL 0)
     message(FATAL_ERROR "ctest could not list the tests")
 endif()
-set(known unit gui office package)
+set(known unit gui office package journey)
 list(JOIN known "|" alternatives)
 set(faulty "")
 string(JSON last LENGTH "${listing}" tests)
