@@ -76,13 +76,11 @@ active_window() {
   xdotool getactivewindow getwindowname 2>/dev/null || true
 }
 
+# A new window may bear the program's bare name for a moment before its own:
+# a message, which bears that name for good, is told apart only when a wait
+# gives up and the screen is described.
 window_is_active() {
-  local active
-  active=$(active_window)
-  # The program's messages bear its bare name; one that nobody waits for
-  # would hold the keyboard until the wait gives up.
-  [ "$active" != Merovan ] || [ "$1" = Merovan ] || fail "the program showed a message"
-  [ "$active" = "$1" ]
+  [ "$(active_window)" = "$1" ]
 }
 
 # Keys go to the window that has the focus: every key sent before the window
