@@ -173,13 +173,29 @@ void SetTabOrder(const QList<QWidget*>& widgets) {
 namespace {
 
 // Every arrow moves to the previous or next choice of a group and checks it,
-// in a row of choices as in a column, from the last back to the first.
+// in a row of choices as in a column, from the last back to the first. A
+// choice's access letter checks it at once, not after the toolkit's show of
+// a press, which a key typed next would overtake; and the letter of the
+// group's box enters it at the checked choice, not at the one last focused.
 class TChoiceArrows : public QObject {
 public:
     explicit TChoiceArrows(QButtonGroup* group) : QObject(group), FGroup(group) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* choice = static_cast<QAbstractButton*>(watched);
+        if (event->type() == QEvent::Shortcut &&
+            !static_cast<QShortcutEvent*>(event)->isAmbiguous() && choice->isEnabled()) {
+            choice->click();
+            choice->setFocus(Qt::ShortcutFocusReason);
+            return true;
+        }
+        if (event->type() == QEvent::FocusIn &&
+            static_cast<QFocusEvent*>(event)->reason() == Qt::ShortcutFocusReason) {
+            if (QAbstractButton* checked = FGroup->checkedButton(); checked && checked != choice)
+                checked->setFocus(Qt::ShortcutFocusReason);
+            return false;
+        }
         if (event->type() != QEvent::KeyPress)
             return false;
         const auto* key = static_cast<QKeyEvent*>(event);
@@ -199,7 +215,7 @@ protected:
             return false;
         }
         const QList<QAbstractButton*> choices = FGroup->buttons();
-        const qsizetype from = choices.indexOf(static_cast<QAbstractButton*>(watched));
+        const qsizetype from = choices.indexOf(choice);
         if (from < 0)
             return false;
         for (qsizetype i = 1; i < choices.size(); ++i) {

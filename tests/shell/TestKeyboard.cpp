@@ -414,7 +414,7 @@ TEST_F(MainWindowTest, AccessLettersAreUniquePerDialogAndMenuInBothLanguages) {
                   FillTemplate(LoadStr(134), "Merovan"));
 
         // The views of the workspace, each by a letter that no menu takes:
-        // Alt and the letter shows it.
+        // Alt and the letter shows it, at once, before a key typed next.
         Window->show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
         for (const char* name : {"RGVisuCouplings", "RGVisuMatrix"}) {
@@ -424,10 +424,7 @@ TEST_F(MainWindowTest, AccessLettersAreUniquePerDialogAndMenuInBothLanguages) {
             ASSERT_FALSE(key.isNull()) << view->text().toStdString();
             EXPECT_FALSE(titles.contains(key)) << view->text().toStdString();
             Press(Window.get(), Qt::Key(key.unicode()), Qt::AltModifier);
-            // The button clicks as it shows that it is pressed.
-            EXPECT_TRUE(QTest::qWaitFor([&] {
-                return Window->findChild<QAbstractButton*>(name)->isChecked();
-            })) << name;
+            EXPECT_TRUE(Window->findChild<QAbstractButton*>(name)->isChecked()) << name;
         }
 
         const QList<QDialog*> dialogs = Window->findChildren<QDialog*>();
@@ -666,6 +663,36 @@ TEST(FileDialogKeys, ANameTypedWithTheCompletionListOpenIsTaken) {
     EXPECT_TRUE(listSeen);
     ASSERT_TRUE(answer.has_value()) << "Return took the name";
     EXPECT_EQ(QFileInfo(answer->Path).fileName(), "alpen.txt");
+}
+
+// The dialog of a factor serves one factor after another: the letter of its
+// marks enters them at the mark checked for this factor, not at the one that
+// had the focus for the last, and a mark's own letter checks it before the
+// key typed next is read.
+TEST_F(Keyboard, MarksAreEnteredAtTheCheckedOneAndTakeTheirLetterAtOnce) {
+    Start(MakeProject({{"S1", stStrength, 2}}));
+    auto* dialog = Window->findChild<QDialog*>("FrmTOWSItem");
+    ASSERT_NE(dialog, nullptr);
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+    const auto hide = qScopeGuard([dialog] { dialog->hide(); });
+    auto* high = dialog->findChild<QRadioButton*>("ChMark0");
+    auto* medium = dialog->findChild<QRadioButton*>("ChMark1");
+    auto* low = dialog->findChild<QRadioButton*>("ChMark2");
+    ASSERT_TRUE(high && medium && low);
+    high->setFocus();
+    medium->setChecked(true);
+    dialog->findChild<QLineEdit*>("EdName")->setFocus();
+    const QChar marks = AccessKey(dialog->findChild<QGroupBox*>("ChMark")->title());
+    ASSERT_FALSE(marks.isNull());
+    Press(dialog, Qt::Key(marks.unicode()), Qt::AltModifier);
+    EXPECT_EQ(QApplication::focusWidget(), medium);
+
+    const QChar lowKey = AccessKey(low->text());
+    ASSERT_FALSE(lowKey.isNull());
+    Press(dialog, Qt::Key(lowKey.unicode()), Qt::AltModifier);
+    EXPECT_TRUE(low->isChecked());
+    EXPECT_EQ(QApplication::focusWidget(), low);
 }
 
 // A flat button of a list bar that Tab reaches shows the focus by a frame
