@@ -206,3 +206,34 @@ TEST(History, RandomChangesUndoAndRedoToTheByte) {
         }
     }
 }
+
+// A project that was not written whole where it was read (one recovered, or
+// kept after a failed save) is marked unsaved: no level of its history is
+// the saved one, so it stays modified whatever is undone or redone, until it
+// is saved.
+TEST(History, AProjectMarkedUnsavedStaysModifiedUntilSaved) {
+    TDocument document(MixedProject({{"A", {{0, 1}}}}));
+    const auto retitle = [&document](const char* title) {
+        const TProject& project = document.Project();
+        document.Apply(PropertiesChange(
+            document, TProjectProperties{title, project.Comments, project.Labels}));
+    };
+    retitle("First");
+    document.MarkSaved();
+    ASSERT_FALSE(document.Modified());
+
+    document.MarkUnsaved();
+    EXPECT_TRUE(document.Modified());
+    document.undo();
+    EXPECT_TRUE(document.Modified()) << "the level it was opened at is not saved either";
+    document.redo();
+    EXPECT_TRUE(document.Modified()) << "nor the level it was marked at";
+    retitle("Second");
+    document.undo();
+    EXPECT_TRUE(document.Modified());
+
+    document.MarkSaved();
+    EXPECT_FALSE(document.Modified());
+    document.undo();
+    EXPECT_TRUE(document.Modified());
+}
