@@ -34,7 +34,7 @@ void TDocumentController::SetUserDocument(std::unique_ptr<TDocument> document) {
     }
     FCurrent = std::move(document);
     FRecoveredMade.reset();
-    FRecovery.Follow(FCurrent.get());
+    FRecovery.Follow(FCurrent.get(), FCopyOf);
     emit CurrentChanged();
     emit PathChanged();
 }

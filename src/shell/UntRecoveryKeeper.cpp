@@ -15,11 +15,12 @@ TRecoveryKeeper::~TRecoveryKeeper() {
     DropAdopted();
 }
 
-void TRecoveryKeeper::Follow(const TDocument* document) {
+void TRecoveryKeeper::Follow(const TDocument* document, std::optional<QString> copyOf) {
     for (const QMetaObject::Connection& connection : std::as_const(FFollowing))
         disconnect(connection);
     FFollowing.clear();
     FDocument = document;
+    FCopyOf = std::move(copyOf);
     if (document) {
         const auto later = [this] {
             FTimer.start();
@@ -82,7 +83,7 @@ void TRecoveryKeeper::Keep() {
     if (work->Revision() == FRevision)
         return;
     FRevision = work->Revision();
-    FCopy.Write(CopyProject(*work), FDocument->Path());
+    FCopy.Write(CopyProject(*work), FDocument->Path(), FCopyOf);
     // The next turn tells whether the write succeeded.
     FTimer.start();
 }

@@ -22,8 +22,8 @@ public:
     ~TRecoveryKeeper() override;
 
     // The document whose work the copy keeps from now on; none when there
-    // is no work.
-    void Follow(const TDocument* document);
+    // is no work. copyOf names the file of a read-only copy.
+    void Follow(const TDocument* document, std::optional<QString> copyOf = {});
     // How long a change may wait before the copy holds it.
     void SetDelay(std::chrono::milliseconds delay);
     // Starts bringing the copy in line now, instead of a moment later: a
@@ -57,6 +57,7 @@ private:
     TRecoveryCopy FCopy;
     std::optional<TOrphanCopy> FAdopted;
     const TDocument* FDocument = nullptr;
+    std::optional<QString> FCopyOf;
     QList<QMetaObject::Connection> FFollowing;
     // The revision the copy holds or is being written with; 0 when there is
     // no copy.

@@ -9,8 +9,11 @@
 
 QString RecoveryOffer(const TOrphanCopy& orphan) {
     const std::optional<QString>& origin = orphan.Origin();
-    QString text = FillTemplate(LoadStr(StrRecoveryOffer), orphan.Project().Title,
-                                origin.value_or(LoadStr(StrNewDocument)));
+    const QString place = origin ? *origin
+                          : orphan.CopyOf()
+                              ? FillTemplate(LoadStr(StrReadOnlyCopy), *orphan.CopyOf())
+                              : LoadStr(StrNewDocument);
+    QString text = FillTemplate(LoadStr(StrRecoveryOffer), orphan.Project().Title, place);
     text += QStringLiteral("\n\n") +
             FillTemplate(
                 LoadStr(StrRecoveryCopyMade), MomentText(orphan.Made()),

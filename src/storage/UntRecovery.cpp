@@ -26,6 +26,8 @@ const QString CopySuffix = QStringLiteral(".swot");
 const QString LockSuffix = QStringLiteral(".lock");
 // The entry of a copy that names the project's file; empty for a new document.
 const char* const OriginName = "origin";
+// The entry of a copy that names the file a read-only copy was made of.
+const char* const CopyOfName = "copy-of";
 
 QByteArray Native(const QString& path) {
     return QFile::encodeName(path);
@@ -121,23 +123,28 @@ bool TRecoveryCopy::Exists() const {
     return !FName.isEmpty() && QFileInfo::exists(Path());
 }
 
-void TRecoveryCopy::Write(std::unique_ptr<const TProject> project, std::optional<QString> origin) {
+void TRecoveryCopy::Write(std::unique_ptr<const TProject> project, std::optional<QString> origin,
+                          std::optional<QString> copyOf) {
     Q_ASSERT(!Writing());
     if (FName.isEmpty())
         FName = QUuid::createUuid().toString(QUuid::Id128);
-    FWriting = std::async(std::launch::async, [this, project = std::move(project),
-                                               origin = std::move(origin)] {
-        const QByteArray archive = ProjectArchive(
-            *project, {{QString::fromLatin1(OriginName), origin.value_or(QString()).toUtf8(), {}}});
-        if (FLock < 0) {
-            PrepareFolder(FFolder);
-            // A program looking for orphans may hold the new lock for a moment.
-            FLock = TakeLock(FFolder + QLatin1Char('/') + FName + LockSuffix, true);
-            if (FLock < 0)
-                throw SystemError();
-        }
-        WriteFileAtomically(Path(), archive);
-    });
+    FWriting =
+        std::async(std::launch::async, [this, project = std::move(project),
+                                        origin = std::move(origin), copyOf = std::move(copyOf)] {
+            std::vector<TArchiveEntry> further{
+                {QString::fromLatin1(OriginName), origin.value_or(QString()).toUtf8(), {}}};
+            if (copyOf)
+                further.push_back({QString::fromLatin1(CopyOfName), copyOf->toUtf8(), {}});
+            const QByteArray archive = ProjectArchive(*project, std::move(further));
+            if (FLock < 0) {
+                PrepareFolder(FFolder);
+                // A program looking for orphans may hold the new lock for a moment.
+                FLock = TakeLock(FFolder + QLatin1Char('/') + FName + LockSuffix, true);
+                if (FLock < 0)
+                    throw SystemError();
+            }
+            WriteFileAtomically(Path(), archive);
+        });
 }
 
 bool TRecoveryCopy::Writing() const {
@@ -173,7 +180,7 @@ TOrphanCopy::TOrphanCopy(QString copyPath, int lock)
 TOrphanCopy::TOrphanCopy(TOrphanCopy&& other) noexcept
     : FCopyPath(std::move(other.FCopyPath)), FLock(std::exchange(other.FLock, -1)),
       FProject(std::move(other.FProject)), FOrigin(std::move(other.FOrigin)),
-      FMade(std::move(other.FMade)), FSize(other.FSize) {}
+      FCopyOf(std::move(other.FCopyOf)), FMade(std::move(other.FMade)), FSize(other.FSize) {}
 
 TOrphanCopy::~TOrphanCopy() {
     if (FLock >= 0)
@@ -226,6 +233,13 @@ TOrphanCopies FindOrphanCopies(const QString& folder) {
             const QByteArray origin = ExtractEntry(copy.filePath(), OriginName, MaxContentSize);
             if (!origin.isEmpty())
                 orphan.FOrigin = QString::fromUtf8(origin);
+            // Only a read-only copy's copy has the entry.
+            try {
+                orphan.FCopyOf =
+                    QString::fromUtf8(ExtractEntry(copy.filePath(), CopyOfName, MaxContentSize));
+            } catch (const EStorageError&) {
+                orphan.FCopyOf.reset();
+            }
         } catch (const EStorageError& error) {
             // Perhaps a later version, or a repair, reads it.
             orphans.Unreadable.push_back({orphan.SetAside(), error.Message()});

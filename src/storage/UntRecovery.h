@@ -30,8 +30,10 @@ public:
     TRecoveryCopy& operator=(const TRecoveryCopy&) = delete;
 
     // Starts replacing the copy, atomically, with the project and the file it
-    // belongs to (none for a new document). Not while Writing().
-    void Write(std::unique_ptr<const TProject> project, std::optional<QString> origin);
+    // belongs to (none for a new document), or the file it is a read-only
+    // copy of. Not while Writing().
+    void Write(std::unique_ptr<const TProject> project, std::optional<QString> origin,
+               std::optional<QString> copyOf = {});
     bool Writing() const;
     // Waits for the last write started; true when one was waited for,
     // EStorageError when it failed, once.
@@ -69,6 +71,8 @@ public:
     std::unique_ptr<TProject> TakeProject() { return std::move(FProject); }
     // The file of the project; none for a new document.
     const std::optional<QString>& Origin() const { return FOrigin; }
+    // The file the project is a read-only copy of; none for another.
+    const std::optional<QString>& CopyOf() const { return FCopyOf; }
     // Removes the copy and its lock file.
     void Discard();
 
@@ -83,6 +87,7 @@ private:
     int FLock;
     std::unique_ptr<TProject> FProject;
     std::optional<QString> FOrigin;
+    std::optional<QString> FCopyOf;
     QDateTime FMade;
     qint64 FSize = 0;
 };

@@ -354,6 +354,26 @@ TEST_F(Recovery, TwoRecoveredCopiesAreEachDealtWithByName) {
     EXPECT_EQ(Window->Project()->Title, "First");
 }
 
+// The work on a read-only copy of a file, left by a program that ended, is
+// offered as that copy, naming the file, not as a new document.
+TEST_F(Recovery, AReadOnlyCopysWorkNamesItsFile) {
+    Window->Documents().OpenCopy(Plan);
+    Retitle(*Window->Document(), "Copied");
+    Window->Documents().Recovery().KeepNow();
+    // As a program asked to end leaves it.
+    Window->Documents().KeepForNextStart();
+    Window->Documents().LetGo();
+    EndRun();
+
+    NewWindow();
+    Seam->Answer({QMessageBox::Yes});
+    ASSERT_TRUE(Window->StartUp({}));
+    ASSERT_EQ(Seam->Messages.size(), 1);
+    EXPECT_TRUE(Seam->Messages[0].contains("“Copied” (" + Plan + " (read-only copy))"))
+        << Seam->Messages[0].toStdString();
+    EXPECT_EQ(Window->Project()->Title, "Copied");
+}
+
 // A project file deleted after the crash is not named as if it were there;
 // the work is recovered all the same.
 TEST_F(Recovery, ACopyWhoseFileIsGoneSaysSo) {
