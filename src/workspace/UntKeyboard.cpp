@@ -183,7 +183,10 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        auto* choice = static_cast<QAbstractButton*>(watched);
+        // A choice being destroyed is no button any more.
+        auto* choice = qobject_cast<QAbstractButton*>(watched);
+        if (!choice)
+            return false;
         if (event->type() == QEvent::Shortcut &&
             !static_cast<QShortcutEvent*>(event)->isAmbiguous() && choice->isEnabled()) {
             choice->click();
