@@ -96,9 +96,27 @@ QString ElementText(pugi::xml_node element) {
     return text;
 }
 
+// Whether the file keeps nothing of the text: readers drop an element's text
+// that is blanks alone once the characters XML forbids are gone.
+bool KeptAsNone(const QString& text) {
+    return std::ranges::all_of(XmlText(text), [](QChar c) {
+        return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') ||
+               c == QLatin1Char('\r');
+    });
+}
+
 void SetElementText(pugi::xml_node element, const QString& text) {
-    if (!text.isEmpty())
+    if (!KeptAsNone(text))
         element.text().set(XmlUtf8(text).constData());
+}
+
+// Comments as stored; what the filter leaves of them that the file would
+// not keep is none already, as it will be when the file is read again.
+QStringList ReadComments(pugi::xml_node element) {
+    QStringList comments = StoredTextToLines(ElementText(element.child("comments")));
+    if (KeptAsNone(LinesToStoredText(comments)))
+        return {QString()};
+    return comments;
 }
 
 pugi::xml_attribute RequiredAttribute(pugi::xml_node element, const char* name) {
@@ -169,7 +187,7 @@ void WriteProjectNode(pugi::xml_node swot, const TProject& project) {
 void ReadProjectNode(pugi::xml_node swot, TProject& project) {
     if (const pugi::xml_attribute name = swot.attribute("name"))
         project.Title = QString::fromUtf8(name.value());
-    project.Comments = StoredTextToLines(ElementText(swot.child("comments")));
+    project.Comments = ReadComments(swot);
 
     const pugi::xml_node labels = swot.child("labels");
     if (labels.first_child())
@@ -183,7 +201,7 @@ void ReadProjectNode(pugi::xml_node swot, TProject& project) {
         item->Name = QString::fromUtf8(RequiredAttribute(element, "name").value());
         item->Mark = RequiredInteger(element, "mark");
         item->SwotType = RequiredInteger(element, "swot-type");
-        item->Comments = StoredTextToLines(ElementText(element.child("comments")));
+        item->Comments = ReadComments(element);
         project.Items.push_back(std::move(item));
     }
 
@@ -191,7 +209,7 @@ void ReadProjectNode(pugi::xml_node swot, TProject& project) {
     for (pugi::xml_node element : swot.child("guidelines").children("guideline")) {
         auto guideline = std::make_unique<TGuideline>();
         guideline->Name = QString::fromUtf8(RequiredAttribute(element, "name").value());
-        guideline->Comments = StoredTextToLines(ElementText(element.child("comments")));
+        guideline->Comments = ReadComments(element);
         for (pugi::xml_node record : element.child("swotcouples").children("swotcouple")) {
             const std::int32_t index1 = RequiredInteger(record, "index1");
             const std::int32_t index2 = RequiredInteger(record, "index2");

@@ -298,15 +298,7 @@ QString LinesToStoredText(const QStringList& lines) {
 QStringList StoredTextToLines(const QString& stored) {
     QString text = stored;
     text.replace(QStringLiteral("<BR>"), QStringLiteral("\r"));
-    QString filtered = FilterRtf(text);
-    // XML readers drop an element's text that is nothing but blanks, tabs and
-    // line feeds: a comment that the filter leaves as no more is none, as it
-    // will be when the file is read again.
-    if (std::ranges::all_of(filtered, [](QChar c) {
-            return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n');
-        }))
-        filtered.clear();
-    return {filtered};
+    return {FilterRtf(text)};
 }
 
 QString FilterRtf(const QString& text) {

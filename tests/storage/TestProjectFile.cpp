@@ -142,9 +142,11 @@ TEST(ProjectContent, CommentsKeepTheirSeparatorsAndNoneIsMade) {
         {"a separator made of pieces around a dropped group",
          R"({\rtf1\ansi\pard a&lt;B{}R&gt;b\par })", R"({\rtf1\ansi\pard a\'3cBR&gt;b\par })",
          "a<BR>b"},
-        // What the filter leaves of these is blanks, which no reader keeps.
+        // What the filter leaves of these is blanks or characters XML
+        // forbids, which no file keeps.
         {"a tab and a lone backslash", "&#9;\\", "", ""},
         {"blanks around an optional hyphen", " \\- &#10;", "", ""},
+        {"a character reference to a control character", "&#8;\\JJ", "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
