@@ -8,7 +8,6 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 namespace {
 
@@ -52,16 +51,12 @@ void BM_TowsSvgMemory(benchmark::State& state) {
     const QString path = folder.filePath(QStringLiteral("picture.svg"));
     qint64 peak = 0;
     for (auto _ : state) {
-        malloc_trim(0);
-        QFile reset(QStringLiteral("/proc/self/clear_refs"));
-        if (!reset.open(QIODevice::WriteOnly) || reset.write("5") != 1) {
+        const auto growth = PeakGrowth([&] { SavePicture(TPictureKind::Tows, *project, path); });
+        if (!growth) {
             state.SkipWithError("the peak of resident memory cannot be reset");
             return;
         }
-        reset.close();
-        const qint64 before = ResidentBytes("VmRSS:");
-        SavePicture(TPictureKind::Tows, *project, path);
-        peak = ResidentBytes("VmHWM:") - before;
+        peak = *growth;
     }
     state.counters["couplings"] =
         4.0 * static_cast<double>(state.range(0)) * static_cast<double>(state.range(0));

@@ -17,7 +17,6 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <malloc.h>
 #include <thread>
 
 namespace {
@@ -53,18 +52,13 @@ void BM_TableReportMemory(benchmark::State& state) {
     const auto project = Project(static_cast<int>(state.range(0)));
     qint64 peak = 0;
     for (auto _ : state) {
-        // Freed memory goes back to the system, so that what the report takes
-        // shows in the resident memory instead of coming from the free lists.
-        malloc_trim(0);
-        QFile reset(QStringLiteral("/proc/self/clear_refs"));
-        if (!reset.open(QIODevice::WriteOnly) || reset.write("5") != 1) {
+        const auto growth =
+            PeakGrowth([&] { BuildReportPackage(TReportKind::Table, *project, ProgramFolder()); });
+        if (!growth) {
             state.SkipWithError("the peak of resident memory cannot be reset");
             return;
         }
-        reset.close();
-        const qint64 before = ResidentBytes("VmRSS:");
-        BuildReportPackage(TReportKind::Table, *project, ProgramFolder());
-        peak = ResidentBytes("VmHWM:") - before;
+        peak = *growth;
     }
     const double cells =
         4.0 * static_cast<double>(state.range(0)) * static_cast<double>(state.range(0));

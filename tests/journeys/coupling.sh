@@ -58,9 +58,7 @@ press alt+m
 write "Machines that meet export norms"
 press ctrl+Return
 wait_active "$WINDOW"
-stamp=$(file_stamp "$PROJECT")
-press ctrl+s
-wait_rewritten "$PROJECT" "$stamp"
+save_by_keys "$PROJECT"
 expect_project "$PROJECT" <<EOF
 $FACTORS
 $CONCLUSION|[[2, 3]]
@@ -68,9 +66,7 @@ EOF
 
 step "linking the first coupling rated 9 to the conclusion"
 press shift+Tab Up Up Tab space
-stamp=$(file_stamp "$PROJECT")
-press ctrl+s
-wait_rewritten "$PROJECT" "$stamp"
+save_by_keys "$PROJECT"
 expect_project "$PROJECT" <<EOF
 $FACTORS
 $CONCLUSION|[[2, 3], [0, 3]]
@@ -78,9 +74,7 @@ EOF
 
 step "undoing the link"
 press ctrl+z
-stamp=$(file_stamp "$PROJECT")
-press ctrl+s
-wait_rewritten "$PROJECT" "$stamp"
+save_by_keys "$PROJECT"
 expect_project "$PROJECT" <<EOF
 $FACTORS
 $CONCLUSION|[[2, 3]]

@@ -278,3 +278,11 @@ file_changed() {
 wait_rewritten() {
   wait_for 30 "$1 written" file_changed "$1" "$2"
 }
+
+# Saves by Ctrl+S and waits until the file is written anew.
+save_by_keys() {
+  local stamp
+  stamp=$(file_stamp "$1")
+  press ctrl+s
+  wait_rewritten "$1" "$stamp"
+}

@@ -104,9 +104,7 @@ wait_active "$SAVED_WINDOW"
 step "adding a factor to the reopened project and saving it"
 IFS='|' read -r type name mark comment <<<"$LATER"
 add_factor "$SAVED_WINDOW" "$name" "$mark" "$comment"
-stamp=$(file_stamp "$SAVED")
-press ctrl+s
-wait_rewritten "$SAVED" "$stamp"
+save_by_keys "$SAVED"
 expect_project "$SAVED" <<EOF
 title|Analyse Swot
 $HEADINGS
