@@ -96,7 +96,7 @@ void TimeDeletionUndone(benchmark::State& state, TWorkspace& fixture) {
         document.Apply(DeleteFactorChange(document, 0));
         QApplication::processEvents();
         state.ResumeTiming();
-        document.undo();
+        document.Undo();
         QApplication::processEvents();
     }
 }
@@ -197,7 +197,7 @@ void BM_FactorDelete(benchmark::State& state) {
         document.Apply(DeleteFactorChange(document, 0));
         QApplication::processEvents();
         state.PauseTiming();
-        document.undo();
+        document.Undo();
         QApplication::processEvents();
         state.ResumeTiming();
     }

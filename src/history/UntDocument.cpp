@@ -1,15 +1,20 @@
 #include "history/UntDocument.h"
 
 TDocument::TDocument(std::unique_ptr<TProject> project) : FProject(std::move(project)) {
-    FFollowing = connect(this, &QUndoStack::indexChanged, this, [this] {
+    connect(&FHistory, &QUndoStack::indexChanged, this, [this] {
         FProject->MarkModified();
-        FProject->FModified = !isClean();
+        FProject->FModified = !FHistory.isClean();
+        emit HistoryMoved();
+    });
+    connect(&FHistory, &QUndoStack::cleanChanged, this, [this](bool clean) {
+        FProject->FModified = !clean;
+        emit HistoryMoved();
     });
 }
 
-// The history empties itself as it goes, after the project.
+// A history leaving its window's group tells nobody here.
 TDocument::~TDocument() {
-    disconnect(FFollowing);
+    FHistory.disconnect(this);
 }
 
 std::optional<QString> TDocument::Path() const {
@@ -24,15 +29,28 @@ void TDocument::SetPath(const std::optional<QString>& path) {
 
 void TDocument::Apply(std::unique_ptr<QUndoCommand> change) {
     if (change)
-        push(change.release());
+        FHistory.push(change.release());
+}
+
+void TDocument::Undo() {
+    FHistory.undo();
+}
+
+void TDocument::Redo() {
+    FHistory.redo();
+}
+
+void TDocument::LeadGroup(QUndoGroup& group) {
+    group.addStack(&FHistory);
+    group.setActiveStack(&FHistory);
 }
 
 void TDocument::MarkSaved() {
-    setClean();
+    FHistory.setClean();
     FProject->FModified = false;
 }
 
 void TDocument::MarkUnsaved() {
-    resetClean();
+    FHistory.resetClean();
     FProject->MarkModified();
 }

@@ -2,6 +2,7 @@
 
 #include "model/UntClassProject.h"
 
+#include <QUndoGroup>
 #include <QUndoStack>
 #include <memory>
 
@@ -18,8 +19,9 @@ struct TChange {
 // project changes only through the changes of its history (UntProjectChanges),
 // and the document tells what each change, undo or redo touched. The project
 // is Modified exactly when the history stands elsewhere than at the saved
-// state, and takes a new revision at every step.
-class TDocument : public QUndoStack {
+// state, and takes a new revision at every step. The history is the
+// document's own: only it says which state is saved.
+class TDocument : public QObject {
     Q_OBJECT
 
 public:
@@ -36,6 +38,12 @@ public:
     // Applies the change and keeps it in the history, for undo; none is a
     // change that changes nothing.
     void Apply(std::unique_ptr<QUndoCommand> change);
+    void Undo();
+    void Redo();
+    // The steps kept in the history, undone ones included.
+    int Steps() const { return FHistory.count(); }
+    // The group's Undo and Redo act on this document from now on.
+    void LeadGroup(QUndoGroup& group);
 
     // The present state is the one saved.
     void MarkSaved();
@@ -46,10 +54,12 @@ public:
 signals:
     // After a change was applied, undone or redone.
     void Changed(const TChange& change);
+    // The history moved, or the state saved did.
+    void HistoryMoved();
 
 private:
     friend class TProjectChange;
 
     std::unique_ptr<TProject> FProject;
-    QMetaObject::Connection FFollowing;
+    QUndoStack FHistory;
 };

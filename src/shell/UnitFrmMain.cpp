@@ -127,11 +127,7 @@ TFrmMain::TFrmMain(QWidget* parent)
     connect(FrmHelp, &TFrmHelp::ExternalLinkClicked, this,
             [this](const QUrl& address) { Seam().OpenWebPage(address.toString()); });
 
-    connect(&FDocuments, &TDocumentController::CurrentChanged, this, [this] {
-        if (TDocument* current = FDocuments.Current())
-            History->addStack(current);
-        UpdateCommands();
-    });
+    connect(&FDocuments, &TDocumentController::CurrentChanged, this, &TFrmMain::UpdateCommands);
     connect(&FDocuments, &TDocumentController::ExampleChanged, this, &TFrmMain::UpdateCommands);
     connect(&FDocuments, &TDocumentController::PathChanged, this, &TFrmMain::ShowDocumentName);
     connect(&FDocuments.Recovery(), &TRecoveryKeeper::ProblemChanged, this,
@@ -378,7 +374,10 @@ void TFrmMain::SetSeam(std::unique_ptr<TModalSeam> seam) {
 
 void TFrmMain::UpdateCommands() {
     const bool hasProject = FDocuments.Current() != nullptr;
-    History->setActiveStack(FDocuments.Current());
+    if (TDocument* current = FDocuments.Current())
+        current->LeadGroup(*History);
+    else
+        History->setActiveStack(nullptr);
     AcnFileSave->setEnabled(hasProject);
     AcnFileSaveAs->setEnabled(hasProject);
     AcnFileProperties->setEnabled(hasProject);

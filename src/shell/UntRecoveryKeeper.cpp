@@ -25,8 +25,7 @@ void TRecoveryKeeper::Follow(const TDocument* document, std::optional<QString> c
         const auto later = [this] {
             FTimer.start();
         };
-        FFollowing << connect(document, &QUndoStack::indexChanged, this, later)
-                   << connect(document, &QUndoStack::cleanChanged, this, later)
+        FFollowing << connect(document, &TDocument::HistoryMoved, this, later)
                    << connect(document, &QObject::destroyed, this, [this] { Follow(nullptr); });
     }
     Keep();

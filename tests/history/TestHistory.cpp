@@ -17,7 +17,7 @@ public:
 
     // One change, applied; false when the one drawn changes nothing.
     bool Change() {
-        const int count = FDocument.count();
+        const int count = FDocument.Steps();
         switch (Below(10)) {
         case 0:
             AddFactor();
@@ -52,7 +52,7 @@ public:
             ChangeProperties();
             break;
         }
-        return FDocument.count() > count;
+        return FDocument.Steps() > count;
     }
 
 private:
@@ -186,14 +186,14 @@ TEST(History, RandomChangesUndoAndRedoToTheByte) {
 
         for (int level = steps; level > 0; --level) {
             ASSERT_EQ(ProjectContent(document.Project()), levels[level]) << "undone to " << level;
-            document.undo();
+            document.Undo();
         }
         ASSERT_EQ(ProjectContent(document.Project()), levels[0]);
         EXPECT_FALSE(document.Modified()) << "back where it was opened";
 
         const int saved = static_cast<int>(sequence) % (steps + 1);
         for (int level = 1; level <= steps; ++level) {
-            document.redo();
+            document.Redo();
             ASSERT_EQ(ProjectContent(document.Project()), levels[level]) << "redone to " << level;
             if (level == saved)
                 document.MarkSaved();
@@ -202,7 +202,7 @@ TEST(History, RandomChangesUndoAndRedoToTheByte) {
         for (int level = steps; level >= 0; --level) {
             EXPECT_EQ(document.Modified(), level != saved) << "at " << level;
             if (level > 0)
-                document.undo();
+                document.Undo();
         }
     }
 }
@@ -224,16 +224,16 @@ TEST(History, AProjectMarkedUnsavedStaysModifiedUntilSaved) {
 
     document.MarkUnsaved();
     EXPECT_TRUE(document.Modified());
-    document.undo();
+    document.Undo();
     EXPECT_TRUE(document.Modified()) << "the level it was opened at is not saved either";
-    document.redo();
+    document.Redo();
     EXPECT_TRUE(document.Modified()) << "nor the level it was marked at";
     retitle("Second");
-    document.undo();
+    document.Undo();
     EXPECT_TRUE(document.Modified());
 
     document.MarkSaved();
     EXPECT_FALSE(document.Modified());
-    document.undo();
+    document.Undo();
     EXPECT_TRUE(document.Modified());
 }

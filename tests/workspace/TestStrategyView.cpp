@@ -117,7 +117,7 @@ TEST_F(StrategyView, FollowsEveryChangeOfTheProject) {
         {[&] { Document().Apply(DeleteGuidelineChange(Document(), 1)); },
          "Pieces of luck: 18 D, 9 A | Challenges: 9 D | Conflicts: No conclusion | "
          "Dangers: 3 C"},
-        {[&] { Document().undo(); },
+        {[&] { Document().Undo(); },
          "Pieces of luck: 18 D, 15 B, 9 A | Challenges: 9 D | Conflicts: No conclusion | "
          "Dangers: 3 C"},
         {[&] { Document().Apply(DeleteFactorChange(Document(), 2)); },
@@ -153,7 +153,7 @@ TEST_F(StrategyView, ActivatingAConclusionEditsIt) {
     EXPECT_EQ(Rows(1), (QStringList{"12 B", "6 A+"}));
     ASSERT_NE(List(1)->currentItem(), nullptr);
     EXPECT_EQ(List(1)->currentItem()->text(1), "A+");
-    EXPECT_EQ(Document().count(), 1);
+    EXPECT_EQ(Document().Steps(), 1);
 
     DoubleClick(0, "C");
     EXPECT_EQ(Project().Guidelines[2]->Name, "C+");
@@ -162,7 +162,7 @@ TEST_F(StrategyView, ActivatingAConclusionEditsIt) {
     List(1)->setCurrentItem(Item(1, "B"));
     QTest::keyClick(List(1), Qt::Key_Return);
     EXPECT_EQ(Project().Guidelines[1]->Name, "B+");
-    EXPECT_EQ(Document().count(), 3);
+    EXPECT_EQ(Document().Steps(), 3);
 
     host.GuidelineAnswer = [](TGuideline& guideline) {
         guideline.Name = "never";
@@ -170,7 +170,7 @@ TEST_F(StrategyView, ActivatingAConclusionEditsIt) {
     };
     DoubleClick(1, "B+");
     EXPECT_EQ(Project().Guidelines[1]->Name, "B+");
-    EXPECT_EQ(Document().count(), 3);
+    EXPECT_EQ(Document().Steps(), 3);
     EXPECT_EQ(host.GuidelineEdits, 4);
 
     DoubleClick(2, "No conclusion");

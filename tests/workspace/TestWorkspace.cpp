@@ -201,7 +201,7 @@ TEST_F(Workspace, FillingTheViewsTakesNoEditFromThem) {
     ClickRadio("RGVisuMatrix");
     Open();
     EXPECT_FALSE(Project().Modified());
-    EXPECT_EQ(host.Document()->count(), 0) << "no step to undo";
+    EXPECT_EQ(host.Document()->Steps(), 0) << "no step to undo";
     EXPECT_TRUE(host.ScriptedSeam.Messages.isEmpty())
         << host.ScriptedSeam.Messages.join('\n').toStdString();
 
@@ -209,7 +209,7 @@ TEST_F(Workspace, FillingTheViewsTakesNoEditFromThem) {
     ClickFactor(stOpportunity, "O1");
     ToggleCheck(2);
     EXPECT_EQ(Project().Guidelines[2]->Couples, (std::vector<TTOWSCouple>{{0, 1}}));
-    EXPECT_EQ(host.Document()->count(), 1);
+    EXPECT_EQ(host.Document()->Steps(), 1);
 }
 
 TEST_F(Workspace, AddingAConclusionNeedsASelectedCoupling) {
