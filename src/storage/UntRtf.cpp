@@ -61,10 +61,9 @@ private:
                 FState = FStack.back();
                 FStack.pop_back();
             }
-            FPendingFallback = 0;
             break;
         case TRtfTokenKind::ControlWord:
-            ControlWord(token.Name.mid(1), !token.Parameter.isEmpty(), token.Value(), groupStart);
+            ControlWord(token, groupStart);
             break;
         case TRtfTokenKind::ControlSymbol:
             ControlSymbol(token.Symbol, groupStart);
@@ -99,12 +98,22 @@ private:
         }
     }
 
-    void ControlWord(QStringView word, bool hasParameter, long long parameter, bool groupStart) {
+    void ControlWord(const TRtfToken& token, bool groupStart) {
+        const QStringView word = token.Name.mid(1);
         if (groupStart && IsDestination(word)) {
             FState.Skip = true;
             return;
         }
-        const bool on = !hasParameter || parameter != 0;
+        if (const std::optional<QChar> character = RtfUnicodeEscape(token)) {
+            AddText(*character);
+            FLexer.SkipFallback(FState.FallbackLength);
+            return;
+        }
+        if (const std::optional<int> count = RtfFallbackCount(token)) {
+            FState.FallbackLength = *count;
+            return;
+        }
+        const bool on = token.Parameter.isEmpty() || token.Value() != 0;
         if (word == u"par" || word == u"line") {
             ParagraphMark();
         } else if (word == u"plain") {
@@ -119,13 +128,6 @@ private:
             FState.Underline = on;
         } else if (word == u"tab") {
             AddText(QLatin1Char('\t'));
-        } else if (word == u"u" && hasParameter) {
-            const auto unit = static_cast<char16_t>(parameter < 0 ? parameter + 65536 : parameter);
-            AddText(QChar(unit));
-            FPendingFallback = FState.FallbackLength;
-            return;
-        } else if (word == u"uc" && hasParameter) {
-            FState.FallbackLength = static_cast<int>(std::clamp(parameter, 0LL, 16LL));
         } else if (word == u"emdash") {
             AddText(QChar(0x2014));
         } else if (word == u"endash") {
@@ -141,11 +143,9 @@ private:
         } else if (word == u"rdblquote") {
             AddText(QChar(0x201D));
         }
-        FPendingFallback = 0;
     }
 
     void ParagraphMark() {
-        FPendingFallback = 0;
         if (FState.Skip)
             return;
         FDocument.emplace_back();
@@ -153,10 +153,6 @@ private:
     }
 
     void AddText(QChar c) {
-        if (FPendingFallback > 0) {
-            --FPendingFallback;
-            return;
-        }
         if (c == QChar(0x2028) || c == QChar(0x2029)) {
             ParagraphMark();
             return;
@@ -176,7 +172,6 @@ private:
     TState FState;
     std::vector<TState> FStack;
     bool FGroupStart = false;
-    int FPendingFallback = 0;
     bool FEndedWithMark = false;
     TRtfDocument FDocument;
 };
@@ -329,6 +324,43 @@ long long TRtfToken::Value() const {
         if (IsAsciiDigit(c) && value < 1'000'000'000)
             value = value * 10 + (c.unicode() - '0');
     return Parameter.startsWith(QLatin1Char('-')) ? -value : value;
+}
+
+void TRtfLexer::SkipFallback(int count) {
+    while (count > 0 && !AtEnd()) {
+        const qsizetype start = FPos;
+        const TRtfToken token = Next();
+        qsizetype taken = 0;
+        if (token.Kind == TRtfTokenKind::Text) {
+            // Line breaks are no characters of RTF's text, nor of a fallback.
+            for (; taken < token.Source.size() && count > 0; ++taken)
+                if (token.Source[taken] != QLatin1Char('\r') &&
+                    token.Source[taken] != QLatin1Char('\n'))
+                    --count;
+        } else if (token.Kind == TRtfTokenKind::HexEscape &&
+                   (token.Code >= 0 || start + 3 < FText.size())) {
+            taken = 4;
+            --count;
+        } else {
+            count = 0;
+        }
+        FPos = start + taken;
+    }
+}
+
+std::optional<QChar> RtfUnicodeEscape(const TRtfToken& token) {
+    if (token.Kind != TRtfTokenKind::ControlWord || token.Name != u"\\u" ||
+        token.Parameter.isEmpty())
+        return std::nullopt;
+    const long long value = token.Value();
+    return QChar(static_cast<char16_t>(value < 0 ? value + 65536 : value));
+}
+
+std::optional<int> RtfFallbackCount(const TRtfToken& token) {
+    if (token.Kind != TRtfTokenKind::ControlWord || token.Name != u"\\uc" ||
+        token.Parameter.isEmpty())
+        return std::nullopt;
+    return static_cast<int>(std::clamp(token.Value(), 0LL, 16LL));
 }
 
 TRtfSymbol RtfSymbol(QChar symbol) {

@@ -5,6 +5,7 @@
 #include <QStringConverter>
 #include <QStringList>
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 // A run of text with one character format.
@@ -88,14 +89,15 @@ public:
     explicit TRtfLexer(QStringView text) : FText(text) {}
 
     bool AtEnd() const { return FPos >= FText.size(); }
-    qsizetype Position() const { return FPos; }
-    // Fallback characters of Unicode escapes may end inside a text run or
-    // take a malformed escape whole, so readers sometimes move on by hand.
-    void Seek(qsizetype position) { FPos = std::min(position, FText.size()); }
-    QStringView Text() const { return FText; }
 
     // The next token; AtEnd() must be false.
     TRtfToken Next();
+
+    // Moves past the fallback of a Unicode escape, count characters at most:
+    // characters of text, line breaks aside, and escapes of four characters,
+    // which other programs write there even when they are no hex escapes.
+    // Braces and other control sequences end it early.
+    void SkipFallback(int count);
 
 private:
     QStringView FText;
@@ -113,6 +115,13 @@ struct TRtfSymbol {
 
 // The meaning of the control symbol written as a backslash and the character.
 TRtfSymbol RtfSymbol(QChar symbol);
+
+// The character of a Unicode escape "\uN", whose number is a signed 16-bit
+// value for units above 32767; none for another token.
+std::optional<QChar> RtfUnicodeEscape(const TRtfToken& token);
+// The count of fallback characters that "\ucN" sets for the escapes after
+// it, from 0 to 16; none for another token.
+std::optional<int> RtfFallbackCount(const TRtfToken& token);
 
 // The value of a hexadecimal digit, or -1.
 inline int HexValue(QChar c) {

@@ -82,14 +82,12 @@ private:
             EmitWord(token.Word());
             if (token.Delimited)
                 Emit(u" ");
-        } else if (token.Name == u"\\u" && !token.Parameter.isEmpty()) {
-            const long long value = token.Value();
-            EmitChar(QChar(static_cast<char16_t>(value < 0 ? value + 65536 : value)));
-            SkipFallback();
+        } else if (const std::optional<QChar> character = RtfUnicodeEscape(token)) {
+            EmitChar(*character);
+            FLexer.SkipFallback(FFallbackLength);
         } else {
-            if (token.Name == u"\\uc" && !token.Parameter.isEmpty() &&
-                token.Parameter[0] != QLatin1Char('-'))
-                FFallbackLength = static_cast<int>(std::min(token.Value(), 16LL));
+            if (const std::optional<int> count = RtfFallbackCount(token))
+                FFallbackLength = *count;
             // The space stays when a kept word before the dropped one needs it
             // as its own delimiter.
             if (token.Delimited && FAfterKeptWord)
@@ -104,28 +102,6 @@ private:
                 ++depth;
             else if (kind == TRtfTokenKind::GroupClose)
                 --depth;
-        }
-    }
-
-    // The fallback after a "\uN" escape: characters of text, and escapes of
-    // four characters, which other programs write there even when they are
-    // no hex escapes. Braces and other control sequences end it early.
-    void SkipFallback() {
-        for (int count = FFallbackLength; count > 0 && !FLexer.AtEnd();) {
-            const qsizetype start = FLexer.Position();
-            const TRtfToken token = FLexer.Next();
-            qsizetype taken = 0;
-            if (token.Kind == TRtfTokenKind::Text) {
-                taken = std::min<qsizetype>(count, token.Source.size());
-                count -= static_cast<int>(taken);
-            } else if (token.Kind == TRtfTokenKind::HexEscape &&
-                       (token.Code >= 0 || start + 3 < FLexer.Text().size())) {
-                taken = 4;
-                --count;
-            } else {
-                count = 0;
-            }
-            FLexer.Seek(start + taken);
         }
     }
 
