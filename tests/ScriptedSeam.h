@@ -13,7 +13,8 @@
 // no test blocks on a modal window. It is strict both ways: a question nobody
 // scripted fails the test (then is cancelled), and so does, when the seam
 // goes, an answer nobody asked for. A message box with only an OK button
-// tells, asks nothing, and so takes no answer.
+// tells, asks nothing, and so takes no answer; but one that tells of an
+// error or a warning fails the test unless the test expected it.
 class TScriptedSeam : public TModalSeam {
 public:
     TScriptedSeam() = default;
@@ -32,6 +33,8 @@ public:
         for (const auto& answer : FileAnswers)
             ADD_FAILURE() << "unused answer: file dialog "
                           << (answer ? answer->Path.toStdString() : "cancelled");
+        if (FExpectedErrors > 0)
+            ADD_FAILURE() << FExpectedErrors << " expected error box(es) never shown";
         for (const auto& answer : InputAnswers)
             ADD_FAILURE() << "unused answer: input box "
                           << (answer ? '"' + answer->toStdString() + '"' : "cancelled");
@@ -50,7 +53,8 @@ public:
     }
 
     QMessageBox::StandardButton
-    Message(QWidget*, QMessageBox::Icon, const QString& text, QMessageBox::StandardButtons buttons,
+    Message(QWidget*, QMessageBox::Icon icon, const QString& text,
+            QMessageBox::StandardButtons buttons,
             QMessageBox::StandardButton defaultButton = QMessageBox::NoButton,
             const TButtonCaptions& captions = {}) override {
         Messages << text;
@@ -59,8 +63,15 @@ public:
         MessageCaptions << captions;
         if (WhenAsked)
             WhenAsked(text);
-        if (buttons == QMessageBox::Ok)
+        if (buttons == QMessageBox::Ok) {
+            if (icon == QMessageBox::Critical || icon == QMessageBox::Warning) {
+                if (FExpectedErrors > 0)
+                    --FExpectedErrors;
+                else
+                    ADD_FAILURE() << "unexpected error box: " << text.toStdString();
+            }
             return QMessageBox::Ok;
+        }
         if (Answers.empty()) {
             ADD_FAILURE() << "unscripted question: " << text.toStdString();
             // As Escape would: Cancel where there is one, else No.
@@ -127,6 +138,10 @@ public:
     }
     void CancelFile() { FileAnswers.push_back(std::nullopt); }
 
+    // The next error or warning boxes with only an OK button are what the
+    // test is about.
+    void ExpectErrors(int count = 1) { FExpectedErrors += count; }
+
     // An input box answer: the text, or cancel for none.
     void AnswerInput(std::optional<QString> text) { InputAnswers.push_back(std::move(text)); }
     void CancelInput() { AnswerInput(std::nullopt); }
@@ -167,4 +182,5 @@ private:
     std::deque<QMessageBox::StandardButton> Answers;
     std::deque<std::optional<TFileAnswer>> FileAnswers;
     std::deque<std::optional<QString>> InputAnswers;
+    int FExpectedErrors = 0;
 };

@@ -171,6 +171,7 @@ TEST_F(CompareCommands, SameVersionUnreadableFileAndCancel) {
     ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
     bad.write("not a project");
     bad.close();
+    Seam->ExpectErrors();
     Seam->AnswerFile(Path("bad.swot"));
     Action("AcnFileCompare")->trigger();
     ASSERT_EQ(Seam->Messages.size(), 1);

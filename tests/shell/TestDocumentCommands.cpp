@@ -58,6 +58,7 @@ TEST_F(DocumentCommands, CommandLinePathThatDoesNotReadLeavesTheWindowEmpty) {
     broken.write("not a project");
     broken.close();
     NewWindow();
+    Seam->ExpectErrors();
     ASSERT_TRUE(Window->StartUp({broken.fileName()}));
     EXPECT_EQ(Window->Project(), nullptr);
     EXPECT_EQ(Seam->Messages,
@@ -184,6 +185,7 @@ TEST_F(DocumentCommands, FailedSavesSayWhyAndKeepTheProjectModified) {
     ASSERT_TRUE(Window->StartUp({path}));
     Window->Document()->MarkUnsaved();
     Window->SetDocumentPath(Path("gone/plan.swot"));
+    Seam->ExpectErrors(2);
 
     EXPECT_FALSE(Window->SaveProject());
     ASSERT_EQ(Seam->Messages.size(), 1);
@@ -211,6 +213,7 @@ TEST_F(DocumentCommands, SavesFollowLinksAndRefuseWriteProtectedFiles) {
     EXPECT_EQ(ReadProject(path)->Title, "Changed");
 
     ::chmod(QFile::encodeName(path).constData(), 0444);
+    Seam->ExpectErrors(2);
     Window->Document()->MarkUnsaved();
     EXPECT_FALSE(Window->SaveProject());
     Seam->AnswerFile(path);
@@ -252,8 +255,10 @@ TEST_F(DocumentCommands, ClosingAsksAboutUnsavedChanges) {
         ASSERT_TRUE(Window->StartUp({path}));
         if (c.modified)
             Rename(*Window->Document(), 0, "Edited");
-        if (!c.saveTo.isEmpty())
+        if (!c.saveTo.isEmpty()) {
             Window->SetDocumentPath(Path(c.saveTo));
+            Seam->ExpectErrors();
+        }
         Seam->Answer(c.answers);
         Window->show();
         EXPECT_EQ(Window->close(), c.closes);

@@ -79,6 +79,7 @@ TEST_F(EditingInTheWindow, FactorsAreAddedAndEditedThroughTheirDialog) {
     EXPECT_TRUE(Project().Modified());
 
     // A second factor of the same wording is refused while it is new.
+    Seam->ExpectErrors();
     Seam->ActInDialog([](QDialog& dialog) {
         EXPECT_EQ(dialog.findChild<QLabel*>("LbTitle")->text(), "Threat");
         dialog.findChild<QLineEdit*>("EdName")->setText("Local flour");
@@ -133,6 +134,7 @@ TEST_F(EditingInTheWindow, ConclusionsAreWrittenForTheSelectedCoupling) {
     EXPECT_EQ(Guidelines()->item(0)->checkState(), Qt::Checked);
 
     // Another conclusion of the same wording is refused.
+    Seam->ExpectErrors();
     Seam->ActInDialog([](QDialog& dialog) {
         dialog.findChild<QLineEdit*>("EdName")->setText("Sell to visitors");
         QTest::mouseClick(dialog.findChild<QPushButton*>("BtOk"), Qt::LeftButton);

@@ -63,6 +63,7 @@ TEST_F(MainWindowTest, AnErrorInASlotEndsInAMessageAndTheProjectStays) {
         // A queued call, as a timer's or a worker's: between the slot and the
         // handler no frame of the toolkit holds memory that the unwinding
         // would leave behind.
+        Seam->ExpectErrors();
         QMetaObject::invokeMethod(Window.get(), thrown.raise, Qt::QueuedConnection);
         QCoreApplication::processEvents();
         EXPECT_EQ(Seam->Messages, QStringList{thrown.message}) << thrown.what;

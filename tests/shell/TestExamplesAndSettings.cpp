@@ -82,12 +82,14 @@ TEST_F(Examples, SelectionListsEveryProjectFileOfTheTemplates) {
 
 TEST_F(Examples, SelectionNeedsAReadableChoice) {
     ASSERT_TRUE(Window->StartUp({"-n"}));
+    Seam->ExpectErrors();
     Choose(QString());
     Action("AcnProjExampleSelect")->trigger();
     EXPECT_EQ(Seam->Messages, QStringList{"Select an example from the list"});
     EXPECT_EQ(ExampleFirstFactor(), "reference.swot");
 
     Seam->Messages.clear();
+    Seam->ExpectErrors(2);
     Choose("Broken.swot");
     Action("AcnProjExampleSelect")->trigger();
     EXPECT_EQ(Seam->Messages,
@@ -109,6 +111,7 @@ TEST_F(Examples, SelectingWhileTheExampleIsDisplayedReturnsFirst) {
 
 TEST_F(Examples, AnUnreadableExampleIsReportedAtStartUp) {
     WriteSettingsText("[Configuration]\nExampleFile=" + Template("Broken.swot").toUtf8() + "\n");
+    Seam->ExpectErrors(2);
     ASSERT_TRUE(Window->StartUp({"-n"}));
     EXPECT_EQ(Seam->Messages,
               (QStringList{"The file is not a Merovan project: it is not a ZIP archive.",
@@ -251,6 +254,7 @@ TEST_F(MainWindowTest, RecentProjectsFoldersAndTheWindowAreRemembered) {
 
     // A project gone from the disk says so and leaves the list.
     ASSERT_TRUE(QFile::remove(projects[4]));
+    Seam->ExpectErrors();
     recent->actions()[4]->trigger();
     EXPECT_EQ(Seam->Messages.last(),
               "The project " + projects[4] +

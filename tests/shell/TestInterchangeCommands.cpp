@@ -61,6 +61,7 @@ TEST_F(InterchangeCommands, ImportMakesANewUnsavedProject) {
 
     Seam->Messages.clear();
     Seam->Answer({QMessageBox::No});
+    Seam->ExpectErrors();
     Seam->AnswerFile(Path("bad.csv"));
     Action("AcnFileImport")->trigger();
     EXPECT_EQ(

@@ -109,6 +109,7 @@ TEST_F(Properties, RefusalsKeepTheDialogOpen) {
         Pages(dialog)->setCurrentIndex(1);
         Captions(dialog)->clearSelection();
         Captions(dialog)->setCurrentRow(-1);
+        Seam->ExpectErrors(3);
         Trigger(dialog, "AcnChangeCaption");
         Trigger(dialog, "AcnResetCaption");
         EdTitle(dialog)->clear();

@@ -99,6 +99,8 @@ TEST_F(ReportCommands, TheTypedExtensionChoosesTheFormat) {
     };
     for (const auto& c : cases) {
         Seam->Messages.clear();
+        if (!c.written)
+            Seam->ExpectErrors();
         Seam->AnswerFile(Path(c.typed), c.filter);
         Report("AcnProjTextReport");
         if (c.written) {
@@ -203,6 +205,7 @@ TEST_F(ReportCommands, AnExistingFileIsReplacedOnlyAfterYes) {
 }
 
 TEST_F(ReportCommands, AFailedConversionSaysSoAndOpensNothing) {
+    Seam->ExpectErrors();
     Seam->AnswerFile(Path("report.pdf"), 3);
     Report("AcnProjTableReport");
     // The reason the bridge gave is kept for whoever has to mend the set-up.
@@ -252,6 +255,7 @@ TEST_F(ReportCommands, FollowsLinksAndRefusesWriteProtectedReports) {
     const QByteArray kept = ReadAll(Path("matrix.sxc"));
     Seam->Messages.clear();
     Seam->Opened.clear();
+    Seam->ExpectErrors(2);
     for (const char* chosen : {"matrix.sxc", "link.sxc"}) {
         Seam->AnswerFile(Path(chosen), 1);
         Report("AcnProjTableReport");

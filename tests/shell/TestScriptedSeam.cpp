@@ -86,3 +86,28 @@ TEST(ScriptedSeam, AnswersTheQuestionsInTheirOrder) {
     EXPECT_EQ(seam.InputText(nullptr, {}, {}, {}), "Lucky strikes");
     EXPECT_EQ(seam.Messages, (QStringList{"Saved", "Save changes?"}));
 }
+
+// An error or a warning that only tells passes only where the test expects
+// it; one expected and never shown fails as an unused answer does.
+TEST(ScriptedSeam, AnErrorBoxNobodyExpectedFails) {
+    for (const QMessageBox::Icon icon : {QMessageBox::Critical, QMessageBox::Warning}) {
+        SCOPED_TRACE(icon);
+        EXPECT_NONFATAL_FAILURE(
+            {
+                TScriptedSeam seam;
+                seam.Message(nullptr, icon, QStringLiteral("The disk is full."), QMessageBox::Ok);
+            },
+            "unexpected error box: The disk is full.");
+        TScriptedSeam seam;
+        seam.ExpectErrors();
+        EXPECT_EQ(seam.Message(nullptr, icon, QStringLiteral("The disk is full."), QMessageBox::Ok),
+                  QMessageBox::Ok);
+    }
+    EXPECT_NONFATAL_FAILURE(
+        {
+            TScriptedSeam seam;
+            seam.ExpectErrors(2);
+            seam.Error(nullptr, QStringLiteral("The disk is full."));
+        },
+        "1 expected error box(es) never shown");
+}

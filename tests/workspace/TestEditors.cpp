@@ -271,6 +271,8 @@ TEST_F(Editors, FactorDialogChecksTheWording) {
         factor.SwotType = stOpportunity;
         factor.Name = "Before";
         Seam().Messages.clear();
+        if (c.message)
+            Seam().ExpectErrors();
         Seam().ActInDialog([&c](QDialog& shown) {
             EdName(shown)->setText(c.wording);
             Ok(shown);
@@ -374,6 +376,8 @@ TEST_F(Editors, ConclusionDialogChecksTheWording) {
         TGuideline& edited = c.isNew ? fresh : existing;
         const QString before = edited.Name;
         Seam().Messages.clear();
+        if (c.message)
+            Seam().ExpectErrors();
         Seam().ActInDialog([&c](QDialog& shown) {
             if (c.isNew) {
                 EXPECT_TRUE(EdName(shown)->text().isEmpty());

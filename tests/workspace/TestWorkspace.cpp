@@ -168,6 +168,7 @@ TEST_F(Workspace, SelectingOneFactorOfEachSideSelectsTheirCoupling) {
 }
 
 TEST_F(Workspace, CheckMarksLinkAndUnlinkOnlyTheirConclusion) {
+    host.ScriptedSeam.ExpectErrors();
     ToggleCheck(2);
     EXPECT_EQ(host.ScriptedSeam.Messages, QStringList{"No coupling is selected"});
     EXPECT_EQ(Checks(), (QList<bool>{false, false, false}));
@@ -213,6 +214,7 @@ TEST_F(Workspace, FillingTheViewsTakesNoEditFromThem) {
 }
 
 TEST_F(Workspace, AddingAConclusionNeedsASelectedCoupling) {
+    host.ScriptedSeam.ExpectErrors();
     ClickGuidelineButton("BtAdd");
     EXPECT_EQ(host.ScriptedSeam.Messages,
               QStringList{"Select a coupling before creating a corresponding conclusion"});
@@ -476,6 +478,7 @@ TEST_F(Workspace, CommandsActOnlyOnWhatIsHighlighted) {
     EXPECT_EQ(Panel(), "No coupling is selected");
     EXPECT_FALSE(workspace->SelectedCouple());
     EXPECT_EQ(Checks(), (QList<bool>{false, false, false}));
+    host.ScriptedSeam.ExpectErrors();
     ToggleCheck(2);
     EXPECT_TRUE(Project().Guidelines[2]->Couples.empty());
 
