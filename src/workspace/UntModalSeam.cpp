@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
@@ -40,6 +41,48 @@ std::optional<TFileAnswer> RunFileDialog(QWidget* parent, const TFileRequest& re
                        static_cast<int>(request.Filters.indexOf(dialog.selectedNameFilter())) + 1};
 }
 
+// A break the reader does not see; the label breaks lines only where the
+// text allows it.
+constexpr QChar LineBreakChance(0x200B);
+
+// A long path, address or file name gets chances to break after each slash
+// and, in a long stretch without one, every few characters, so that it wraps
+// inside the box instead of running past its edge.
+QString WithLineBreakChances(const QString& text) {
+    constexpr qsizetype longWord = 40;
+    constexpr qsizetype stretch = 30;
+    QStringList words = text.split(QLatin1Char(' '));
+    for (QString& word : words) {
+        if (word.size() <= longWord)
+            continue;
+        QString broken;
+        qsizetype sinceBreak = 0;
+        for (const QChar c : std::as_const(word)) {
+            broken += c;
+            if (c == QLatin1Char('/') || ++sinceBreak == stretch) {
+                broken += LineBreakChance;
+                sinceBreak = 0;
+            }
+        }
+        word = broken;
+    }
+    return words.join(QLatin1Char(' '));
+}
+
+// What is copied from the box while it shows is its text as given.
+void CopyWithoutLineBreakChances(QMessageBox& box) {
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    const auto clean = [clipboard](QClipboard::Mode mode) {
+        QString copied = clipboard->text(mode);
+        if (copied.contains(LineBreakChance))
+            clipboard->setText(copied.remove(LineBreakChance), mode);
+    };
+    QObject::connect(clipboard, &QClipboard::dataChanged, &box,
+                     [clean] { clean(QClipboard::Clipboard); });
+    QObject::connect(clipboard, &QClipboard::selectionChanged, &box,
+                     [clean] { clean(QClipboard::Selection); });
+}
+
 } // namespace
 
 TModalSeam::~TModalSeam() = default;
@@ -55,8 +98,9 @@ std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* parent, QMessageBox::Icon i
                                             QMessageBox::StandardButtons buttons,
                                             QMessageBox::StandardButton defaultButton,
                                             const TButtonCaptions& captions) {
-    auto box = std::make_unique<QMessageBox>(icon, QString::fromLatin1(ProductName), text, buttons,
-                                             parent);
+    auto box = std::make_unique<QMessageBox>(icon, QString::fromLatin1(ProductName),
+                                             WithLineBreakChances(text), buttons, parent);
+    CopyWithoutLineBreakChances(*box);
     if (defaultButton != QMessageBox::NoButton)
         box->setDefaultButton(defaultButton);
     for (const auto& [button, caption] : captions)

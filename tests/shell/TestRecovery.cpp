@@ -8,7 +8,9 @@
 #include "storage/UntRecovery.h"
 #include "storage/UntUtils.h"
 
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLocale>
 #include <QProcess>
@@ -374,6 +376,42 @@ TEST_F(Recovery, AReadOnlyCopysWorkNamesItsFile) {
     EXPECT_EQ(Window->Project()->Title, "Copied");
 }
 
+// A long path wraps inside the question instead of running past its edge, in
+// the longer French wording too, and what is copied from it is the text as
+// it stands, the path whole.
+TEST_F(Recovery, ALongPathWrapsInsideTheQuestionAndIsCopiedWhole) {
+    QLocale::setDefault(QLocale(QLocale::French));
+    NewWindow();
+    const QString folder = Path("dossier-" + QString(100, 'd'));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString plan = folder + '/' + QString(110, 'p') + ".swot";
+    ASSERT_GE(plan.toUtf8().size(), 250);
+    WriteTitled(plan, "Saved title");
+    LeftCopy(plan, "Changed", At(13, 40));
+    Seam->Answer({QMessageBox::Yes});
+    ASSERT_TRUE(Window->StartUp({}));
+    ASSERT_EQ(Seam->Messages.size(), 1);
+    const QString question = Seam->Messages[0];
+    ASSERT_TRUE(question.contains(plan)) << question.toStdString();
+
+    const auto box =
+        MakeMessageBox(Window.get(), QMessageBox::Question, question, Seam->MessageButtons[0],
+                       Seam->MessageDefaults[0], Seam->MessageCaptions[0]);
+    box->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(box.get()));
+    auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_LE(label->geometry().right(), box->contentsRect().right());
+    const QRect needed = label->fontMetrics().boundingRect(QRect(0, 0, label->width(), 100'000),
+                                                           Qt::TextWordWrap, label->text());
+    EXPECT_LE(needed.width(), label->width()) << "every line fits the label";
+
+    QTest::keyClick(label, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(label, Qt::Key_C, Qt::ControlModifier);
+    // The toolkit copies non-breaking spaces as spaces.
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QString(question).replace(QChar::Nbsp, ' '));
+}
+
 // A project file deleted after the crash is not named as if it were there;
 // the work is recovered all the same.
 TEST_F(Recovery, ACopyWhoseFileIsGoneSaysSo) {
@@ -472,6 +510,7 @@ TEST_F(Recovery, UnreadableCopiesAreKeptAsideAndNamed) {
     const QString forbidden = LeftCopy(Plan, "Forbidden", At(9, 20));
     ASSERT_TRUE(QFile::setPermissions(forbidden, QFileDevice::Permissions()));
 
+    Seam->ExpectErrors();
     Seam->AnswerDialog(TFrmStart::chQuit);
     Window->StartUp({});
     ASSERT_EQ(Seam->Messages.size(), 1) << "told, and nothing offered";
