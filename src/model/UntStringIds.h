@@ -310,6 +310,7 @@ enum TStringId : int {
     StrReasonLinkLoop = 5815,
     StrReportContents = 5816,
     StrReasonNoFile = 5817,
+    StrStopKey = 5818,
     StrFolderTakesNoFile = 5900,
     StrDeleteForGood = 5901,
     StrReplaceInUse = 5902,

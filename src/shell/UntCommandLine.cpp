@@ -20,6 +20,8 @@
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <sys/ioctl.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -47,6 +49,45 @@ void CatchInterruptions() {
     for (const int signal : {SIGINT, SIGTERM, SIGHUP})
         sigaction(signal, &action, nullptr);
 }
+
+// On a terminal, the stage of the request under way stands on one line with
+// the key that stops it, rewritten as the stage changes and wiped when the
+// request ends. Elsewhere (a pipe, a log) only results and failures are
+// printed.
+class TStageLine {
+public:
+    explicit TStageLine(const QString& file)
+        : FFile(QFileInfo(file).fileName()), FTerminal(isatty(STDERR_FILENO) == 1) {}
+    TStageLine(const TStageLine&) = delete;
+    TStageLine& operator=(const TStageLine&) = delete;
+    ~TStageLine() {
+        if (FShown) {
+            std::fputs("\r\033[K", stderr);
+            std::fflush(stderr);
+        }
+    }
+
+    void Show(int statusId) {
+        if (!FTerminal)
+            return;
+        QString line = QStringLiteral("merovan: %1: %2 %3")
+                           .arg(FFile, OneLine(LoadStr(statusId)), LoadStr(StrStopKey));
+        // A line wider than the terminal would wrap, and only its last part
+        // could be wiped.
+        winsize size{};
+        if (::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 1 &&
+            line.size() >= size.ws_col)
+            line = line.left(size.ws_col - 2) + QStringLiteral("…");
+        std::fprintf(stderr, "\r\033[K%s", qPrintable(line));
+        std::fflush(stderr);
+        FShown = true;
+    }
+
+private:
+    QString FFile;
+    bool FTerminal;
+    bool FShown = false;
+};
 
 void StopWhenInterrupted() {
     if (Interruption)
@@ -143,14 +184,20 @@ TParsed Parse(const QStringList& arguments) {
     return parsed;
 }
 
-void WriteReport(TReportKind kind, const TProject& project, const QString& output) {
+void WriteReport(TReportKind kind, const TProject& project, const QString& output,
+                 TStageLine& stage) {
     const int format = ReportFormatOf(kind, output);
     if (format == 0)
         throw EMerovanError(FillTemplate(LoadStr(StrReportExtension),
                                          ReportInfo(kind).Extensions.join(QStringLiteral(", "))));
+    stage.Show(StrReportBeingMade);
     try {
         ExportReport(
-            kind, project, ProgramFolder(), output, format, [](int) { StopWhenInterrupted(); },
+            kind, project, ProgramFolder(), output, format,
+            [&stage](int statusId) {
+                stage.Show(statusId);
+                StopWhenInterrupted();
+            },
             StopWhenInterrupted);
     } catch (const EOfficeMissing&) {
         // Says all, and what to install.
@@ -170,6 +217,8 @@ int Compare(const TRequest& request, const TProject& newer) {
         TComparison comparison = CompareProjects(*older, newer);
         comparison.Old.File = request.Older;
         comparison.New.File = request.Project;
+        TStageLine stage(request.Output);
+        stage.Show(StrReportBeingMade);
         try {
             WriteComparison(comparison, ProgramFolder(), request.Output, StopWhenInterrupted);
         } catch (const EOfficeMissing&) {
@@ -209,18 +258,23 @@ int Run(const TRequest& request) {
     if (request.Job == TJob::Compare)
         return Compare(request, *project);
     return RunGuarded(request.Output, [&] {
+        TStageLine stage(request.Output);
+        const auto drawing = [&stage] {
+            stage.Show(StrPictureBeingDrawn);
+            return StopPictureWhenInterrupted;
+        };
         switch (request.Job) {
         case TJob::TextReport:
-            WriteReport(TReportKind::Text, *project, request.Output);
+            WriteReport(TReportKind::Text, *project, request.Output, stage);
             break;
         case TJob::TableReport:
-            WriteReport(TReportKind::Table, *project, request.Output);
+            WriteReport(TReportKind::Table, *project, request.Output, stage);
             break;
         case TJob::SwotPicture:
-            SavePicture(TPictureKind::Swot, *project, request.Output, StopPictureWhenInterrupted);
+            SavePicture(TPictureKind::Swot, *project, request.Output, drawing());
             break;
         case TJob::StrategyPicture:
-            SaveStrategyPicture(*project, request.Output, StopPictureWhenInterrupted);
+            SaveStrategyPicture(*project, request.Output, drawing());
             break;
         case TJob::Export:
             ExportProject(*project, request.Output);
@@ -231,7 +285,7 @@ int Run(const TRequest& request) {
             WriteProject(*project, request.Output);
             break;
         default:
-            SavePicture(TPictureKind::Tows, *project, request.Output, StopPictureWhenInterrupted);
+            SavePicture(TPictureKind::Tows, *project, request.Output, drawing());
         }
     });
 }

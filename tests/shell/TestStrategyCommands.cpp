@@ -10,7 +10,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pty.h>
+#include <unistd.h>
 
 namespace {
 
@@ -110,4 +113,48 @@ TEST(StrategyCommandLine, AnInterruptionStopsThePictureAndKeepsItsFile) {
                   (QStringList{"large.swot", "picture.png"}))
             << option;
     }
+}
+
+// On a terminal, a picture that takes a while says what it is doing and how
+// to stop it; Ctrl+C stops it, and the line is wiped before the message.
+TEST(StrategyCommandLine, OnATerminalAPictureTellsItsStageAndHowToStopIt) {
+    QTemporaryDir folder;
+    const QString project = folder.filePath("large.swot");
+    WriteProject(*LargeProject(), project);
+    const QString picture = folder.filePath("matrix.png");
+    int terminal = -1;
+    int side = -1;
+    ASSERT_EQ(::openpty(&terminal, &side, nullptr, nullptr, nullptr), 0);
+    ::fcntl(terminal, F_SETFL, ::fcntl(terminal, F_GETFL) | O_NONBLOCK);
+    QByteArray shown;
+    const auto read = [&] {
+        char buffer[4096];
+        for (ssize_t got; (got = ::read(terminal, buffer, sizeof buffer)) > 0;)
+            shown.append(buffer, got);
+    };
+    QProcessEnvironment headless = QProcessEnvironment::systemEnvironment();
+    headless.remove("DISPLAY");
+    QProcess merovan;
+    merovan.setProcessEnvironment(headless);
+    merovan.setChildProcessModifier([side] { ::dup2(side, STDERR_FILENO); });
+    merovan.start(QStringLiteral(MEROVAN_PROGRAM), {"--tows-picture", project, picture});
+    ASSERT_TRUE(merovan.waitForStarted());
+    ::close(side);
+    const QByteArray stage =
+        "merovan: matrix.png: The picture is being drawn. Please wait (Ctrl+C to stop)";
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            read();
+            return shown.contains(stage) && Catches(merovan.processId(), SIGINT);
+        },
+        30000))
+        << shown.toStdString();
+    ::kill(static_cast<pid_t>(merovan.processId()), SIGINT);
+    ASSERT_TRUE(merovan.waitForFinished(60000));
+    read();
+    ::close(terminal);
+    EXPECT_EQ(merovan.exitCode(), 128 + SIGINT);
+    EXPECT_EQ(shown, "\r\033[K" + stage + "\r\033[Kmerovan: " + picture.toUtf8() +
+                         ": The picture was interrupted; its file was left as it was.\r\n");
+    EXPECT_FALSE(QFile::exists(picture));
 }
