@@ -78,7 +78,7 @@ if any(name.startswith("BM_TowsSvg") for name in runs):
             svg["bytes"] <= 5e6)
         row(f"TOWS picture, {per_type} per type, PNG",
             f"{ms(f'BM_TowsPng/{per_type}'):.0f} ms, {png['bytes'] / 1e6:.2f} MB", "-", "-", True)
-    for per_type in (250, 500, 1000):
+    for per_type in (125, 250, 500):
         run = find(f"BM_TowsSvgMemory/{per_type}")
         row(f"TOWS SVG peak memory, {run['couplings'] / 1e6:.2f}M couplings",
             f"{run['peak MiB']:.1f} MiB for {run['bytes'] / 1e6:.0f} MB", "-", "<= 64 MiB",

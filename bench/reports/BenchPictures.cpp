@@ -43,8 +43,8 @@ void BM_TowsSvg(benchmark::State& state) {
 BENCHMARK(BM_TowsSvg)->Arg(25)->Arg(50)->Arg(100)->Arg(150)->Unit(benchmark::kMillisecond);
 
 // The peak memory of the TOWS matrix as SVG against its couplings, n
-// factors of each type making (2n)^2 of them: the file grows with them, the
-// memory must not.
+// factors of each type making (2n)^2 of them, up to the most an SVG takes:
+// the file grows with them, the memory must not.
 void BM_TowsSvgMemory(benchmark::State& state) {
     const auto project = Project(static_cast<int>(state.range(0)));
     QTemporaryDir folder;
@@ -64,9 +64,9 @@ void BM_TowsSvgMemory(benchmark::State& state) {
     state.counters["peak MiB"] = static_cast<double>(peak) / (1 << 20);
 }
 BENCHMARK(BM_TowsSvgMemory)
+    ->Arg(125)
     ->Arg(250)
     ->Arg(500)
-    ->Arg(1000)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

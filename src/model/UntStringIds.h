@@ -281,6 +281,7 @@ enum TStringId : int {
     StrJsonCouplingKept = 5504,
     StrImportRemarks = 5505,
     StrPictureInterrupted = 5700,
+    StrPictureTooLarge = 5701,
     StrPictureBeingDrawn = 6050,
     StrProjectInUse = 5400,
     StrLockOwnerHost = 5401,

@@ -2,8 +2,11 @@
 
 #include "model/UntStrings.h"
 #include "reports/UntReportXml.h"
+#include "storage/UntErrors.h"
+#include "storage/UntUtils.h"
 
 #include <QFontMetricsF>
+#include <QLocale>
 #include <algorithm>
 #include <array>
 #include <vector>
@@ -336,6 +339,21 @@ QSizeF DrawTows(const TContext& context, const TProject& project) {
     return {width, y + Margin};
 }
 
+// The most couplings of a TOWS matrix in SVG. Viewers build a shape per
+// element: librsvg takes 83 s and 3.7 GB for a million couplings, and 25
+// times as many would never open. A PNG is held at a smaller scale instead.
+constexpr qint64 MostSvgCouplings = 1'000'000;
+
+void CheckSvgCouplings(const TProject& project) {
+    qint64 internal = 0;
+    for (const auto& item : project.Items)
+        internal += IsInternalType(item->SwotType) ? 1 : 0;
+    const qint64 couplings = internal * (static_cast<qint64>(project.Items.size()) - internal);
+    if (couplings > MostSvgCouplings)
+        throw EStorageError(FillTemplate(LoadStr(StrPictureTooLarge), QLocale().toString(couplings),
+                                         QLocale().toString(MostSvgCouplings)));
+}
+
 QSizeF Draw(const TContext& context, TPictureKind kind, const TProject& project) {
     return kind == TPictureKind::Swot ? DrawSwot(context, project) : DrawTows(context, project);
 }
@@ -348,6 +366,8 @@ void SavePicture(TPictureKind kind, const TProject& project, const QString& path
 void SavePicture(TPictureKind kind, const TProject& project, const QString& path,
                  const std::function<void()>& checkpoint) {
     const TPictureFormat format = RequiredPictureFormat(path);
+    if (kind == TPictureKind::Tows && format == TPictureFormat::Svg)
+        CheckSvgCouplings(project);
     const QSizeF size = Draw({nullptr, checkpoint}, kind, project);
     WritePicture(
         path, format, size, project.Title, {},

@@ -288,3 +288,26 @@ TEST(Pictures, AnInterruptionLeavesTheFileAsItWas) {
             }
         }
 }
+
+// A TOWS matrix in SVG beyond what picture viewers open is refused before it
+// is drawn, saying how many couplings it would show and what to do instead;
+// the file stays as it was.
+TEST(Pictures, ATowsMatrixTooLargeForViewersIsRefusedInSvg) {
+    QTemporaryDir folder;
+    const QString svg = folder.filePath("matrix.svg");
+    QFile old(svg);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+    const auto project = Generated(501);
+    try {
+        SavePicture(TPictureKind::Tows, *project, svg);
+        ADD_FAILURE() << "drawn";
+    } catch (const EStorageError& error) {
+        EXPECT_EQ(error.Message(),
+                  "The picture would show 1,004,004 couplings; picture viewers cannot open an SVG "
+                  "picture of more than 1,000,000. Save it as PNG, which is drawn smaller.");
+    }
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), "old");
+}
