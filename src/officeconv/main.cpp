@@ -27,6 +27,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -101,6 +102,36 @@ QString FileUrl(const QString& path) {
 
 QString FromOUString(const rtl::OUString& text) {
     return QString(reinterpret_cast<const QChar*>(text.getStr()), text.getLength());
+}
+
+// A suite that starts with a profile from an older version (a new profile is
+// from none) runs its graphics tests first, seconds long; headless, it never
+// records that they ran, so each start would run them again. The profile is
+// made to say that this version has run before. Without the suite's version
+// at hand the tests run, and the suite is only slower.
+void MarkVersionSeen(const QString& officeDir, const QString& profile) {
+    QFile registry(officeDir + QStringLiteral("/../share/registry/main.xcd"));
+    if (!registry.open(QIODevice::ReadOnly))
+        return;
+    static const QRegularExpression versionValue(
+        QStringLiteral(R"(<prop oor:name="ooSetupVersion">\s*<value>([0-9.]+)</value>)"));
+    const QRegularExpressionMatch version =
+        versionValue.match(QString::fromUtf8(registry.readAll()));
+    if (!version.hasMatch() || !QDir().mkpath(profile + QStringLiteral("/user")))
+        return;
+    QFile settings(profile + QStringLiteral("/user/registrymodifications.xcu"));
+    if (!settings.open(QIODevice::WriteOnly))
+        return;
+    settings.write(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                  "<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\" "
+                                  "xmlns:xs=\"http://www.w3.org/2001/XMLSchema\" "
+                                  "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n"
+                                  "<item oor:path=\"/org.openoffice.Setup/Product\"><prop "
+                                  "oor:name=\"ooSetupLastVersion\" "
+                                  "oor:op=\"fuse\"><value>%1</value></prop></item>\n"
+                                  "</oor:items>\n")
+                       .arg(version.captured(1))
+                       .toUtf8());
 }
 
 void KillOffice() {
@@ -208,6 +239,7 @@ TOffice::TOffice() {
     work.setAutoRemove(false);
     WorkPath = work.path();
     const QString profile = WorkPath + QStringLiteral("/profile");
+    MarkVersionSeen(officeDir, profile);
     const QString pipe = QStringLiteral("merovan-") + QUuid::createUuid().toString(QUuid::Id128);
     // A process group of its own, so that ending it ends every process of the suite.
     // It takes signals as any program does, whatever this one blocks.
