@@ -110,11 +110,18 @@ if any(name.startswith("BM_FourReportsInOneCall") for name in runs):
     warm = ms("BM_ExamplePdfWithTheSuiteRunning")
     row("example to PDF, the suite running", f"{warm:.0f} ms", "-", "< 500 ms", warm < 500)
 
-if any(name.startswith("BM_FirstReportAfterAnIdleStart") for name in runs):
-    idle = find("BM_FirstReportAfterAnIdleStart")
-    first, second = idle["first ms"], idle["second ms"]
-    row("first report 10 s after start-up (floor: the second)", f"{first:.0f} ms",
+if any(name.startswith("BM_FirstReportAfterTheSaveDialog") for name in runs):
+    chosen = find("BM_FirstReportAfterTheSaveDialog")
+    first, second = chosen["first ms"], chosen["second ms"]
+    row("first report, name chosen 3 s after its dialog (floor: the second)", f"{first:.0f} ms",
         f"{second:.0f} ms", "<= 1.5 x floor + 100 ms", first <= 1.5 * second + 100)
+    row("the office suite once started, its processes", f"{chosen['suite MB']:.0f} MB", "-", "-",
+        True)
+
+if any(name.startswith("BM_IdleWindowFootprint") for name in runs):
+    idle = find("BM_IdleWindowFootprint")
+    row("merovan -n idle 15 s, whole process tree", f"{idle['tree MB']:.0f} MB", "-",
+        "< 100 MB, one process", idle["tree MB"] < 100 and idle["processes"] == 1)
 
 widths = [max(len(str(r[i])) for r in rows + [("Figure", "Value", "Floor", "Target", "Met")])
           for i in range(5)]

@@ -14,6 +14,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -133,16 +134,17 @@ qint64 ReportFromTheWindow(const TProject& project, const QString& target) {
     return written ? clock.elapsed() : -1;
 }
 
-// The window prepares the suite once it is idle: a report asked for ten
-// seconds after start-up against the next one. The first use of the reports'
-// thread in the process, so that the suite is not running yet; once only.
-void BM_FirstReportAfterAnIdleStart(benchmark::State& state) {
+// The window starts the suite when a report's save dialog opens: the name
+// chosen three seconds later, the report made, against the next report. The
+// first use of the reports' thread in the process, so that the suite is not
+// running yet; once only.
+void BM_FirstReportAfterTheSaveDialog(benchmark::State& state) {
     QTemporaryDir folder;
     const auto project = ReadProject(Example());
     for (auto _ : state) {
-        PrepareConversions(ProgramFolder());
-        // The user looks at the window for ten seconds.
-        std::this_thread::sleep_for(std::chrono::seconds(10));
+        PrepareConversions(TReportKind::Text, ProgramFolder());
+        // The user chooses the file.
+        std::this_thread::sleep_for(std::chrono::seconds(3));
         const qint64 first =
             ReportFromTheWindow(*project, folder.filePath(QStringLiteral("a.pdf")));
         const qint64 second =
@@ -151,12 +153,43 @@ void BM_FirstReportAfterAnIdleStart(benchmark::State& state) {
             state.SkipWithError("a report failed");
         state.counters["first ms"] = static_cast<double>(first);
         state.counters["second ms"] = static_cast<double>(second);
+        // The suite's processes, which the window's tree holds from now on.
+        const TTreeMemory suite = ProcessTreeResident(QCoreApplication::applicationPid(), false);
+        state.counters["suite MB"] = static_cast<double>(suite.Bytes) / 1e6;
+        state.counters["suite processes"] = suite.Processes;
     }
 }
-BENCHMARK(BM_FirstReportAfterAnIdleStart)
+BENCHMARK(BM_FirstReportAfterTheSaveDialog)
     ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
+
+// The program's processes fifteen seconds after "merovan -n" on a screen of
+// its own, no report asked for: the window alone, and no office suite.
+void BM_IdleWindowFootprint(benchmark::State& state) {
+    QTemporaryDir home;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    for (const char* folder :
+         {"HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"})
+        environment.insert(QString::fromLatin1(folder), home.path());
+    for (auto _ : state) {
+        QProcess merovan;
+        merovan.setProcessEnvironment(environment);
+        merovan.start(QStringLiteral(MEROVAN_PROGRAM), {QStringLiteral("-n")});
+        if (!merovan.waitForStarted()) {
+            state.SkipWithError("the program did not start");
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::seconds(15));
+        const TTreeMemory tree = ProcessTreeResident(merovan.processId());
+        merovan.terminate();
+        merovan.waitForFinished();
+        state.counters["tree MB"] = static_cast<double>(tree.Bytes) / 1e6;
+        state.counters["processes"] = tree.Processes;
+    }
+}
+BENCHMARK(BM_IdleWindowFootprint)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // Four reports of the example in Word, Excel and OpenDocument formats.
 QList<QStringList> FourRequests(const QTemporaryDir& folder) {

@@ -27,8 +27,7 @@ constexpr int TimeLimitMs = 200'000;
 thread_local std::unique_ptr<QProcess> Bridge;
 
 QProcess& StartedBridge() {
-    // A bridge that ended meanwhile is seen ended only once asked.
-    if (Bridge && !Bridge->waitForFinished(0) && Bridge->state() == QProcess::Running)
+    if (ConverterRunning())
         return *Bridge;
     Bridge.reset();
     const QString converter = ConverterPath();
@@ -122,6 +121,11 @@ void ConvertDocument(const QString& source, const QString& target, const QString
         throw EConversionError(answer.startsWith(QLatin1String("error "))
                                    ? answer.mid(6)
                                    : QStringLiteral("the bridge answered: %1").arg(answer));
+}
+
+bool ConverterRunning() {
+    // A bridge that ended meanwhile is seen ended only once asked.
+    return Bridge && !Bridge->waitForFinished(0) && Bridge->state() == QProcess::Running;
 }
 
 void StopConverter() {

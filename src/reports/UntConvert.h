@@ -35,6 +35,9 @@ void ConvertDocument(const QString& source, const QString& target, const QString
                      const QString& title = {}, const std::function<void()>& whileWaiting = {},
                      const std::function<void()>& begun = {});
 
+// Whether the calling thread's bridge runs, and with it its suite.
+bool ConverterRunning();
+
 // Ends the calling thread's bridge and its suite, if it has one; a thread that
 // converted calls it before it ends, or the suite would end only with the
 // program.

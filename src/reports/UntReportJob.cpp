@@ -11,7 +11,7 @@
 #include <QThread>
 #include <atomic>
 #include <future>
-#include <tuple>
+#include <set>
 
 namespace {
 
@@ -44,6 +44,9 @@ TJobThread* Conversions = nullptr;
 TJobThread* Drawings = nullptr;
 // Set when the application object ends, to cut short the preparation.
 std::atomic<bool> Ending = false;
+// Counts the jobs cancelled: one cancelled while the suite is being prepared
+// is not kept waiting for the preparation to end.
+std::atomic<unsigned> Cancels = 0;
 
 void EndJobThreads() {
     Ending = true;
@@ -185,28 +188,35 @@ void TReportJob::Start() {
         Qt::QueuedConnection);
 }
 
-void PrepareConversions(const QString& templateFolder) {
+void PrepareConversions(TReportKind kind, const QString& templateFolder) {
     QMetaObject::invokeMethod(
         &ConversionQueue(),
-        [templateFolder] {
-            const TProject project;
-            const auto stopWhenEnding = [] {
-                if (Ending)
+        [kind, templateFolder] {
+            // The kinds whose module the running suite has loaded; a suite
+            // that ended (a cancelled conversion ends it) has loaded none.
+            thread_local std::set<TReportKind> prepared;
+            if (!ConverterRunning())
+                prepared.clear();
+            if (!prepared.insert(kind).second)
+                return;
+            const unsigned cancels = Cancels;
+            const auto stopWhenNotWanted = [cancels] {
+                if (Ending || Cancels != cancels)
                     throw EReportCancelled();
             };
             // The suite loads each kind's module at its first document. The
-            // documents go to the run's work folder, which goes with the run.
+            // document goes to the run's work folder, which goes with the run.
             try {
-                const QString folder = WorkFolder();
-                for (const auto& [kind, name, format] :
-                     {std::tuple(TReportKind::Text, "prepared.pdf", 3),
-                      std::tuple(TReportKind::Table, "prepared.ods", 4)}) {
-                    ExportReport(kind, project, templateFolder, folder + QLatin1String(name),
-                                 format, {}, stopWhenEnding);
-                    QFile::remove(folder + QLatin1String(name));
-                }
+                const bool text = kind == TReportKind::Text;
+                const QString target = WorkFolder() + (text ? QLatin1String("prepared.pdf")
+                                                            : QLatin1String("prepared.ods"));
+                ExportReport(kind, TProject(), templateFolder, target, text ? 3 : 4, {},
+                             stopWhenNotWanted);
+                QFile::remove(target);
             } catch (...) {
-                // A suite that is missing or fails is told by the report that needs it.
+                // A suite that is missing or fails is told by the report that
+                // needs it; one stopped has prepared nothing.
+                prepared.erase(kind);
             }
         },
         Qt::QueuedConnection);
@@ -214,4 +224,5 @@ void PrepareConversions(const QString& templateFolder) {
 
 void TReportJob::Cancel() {
     FWork->Cancelling = true;
+    ++Cancels;
 }

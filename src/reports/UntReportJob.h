@@ -55,8 +55,11 @@ private:
     const std::shared_ptr<TWork> FWork;
 };
 
-// Starts the office suite on the thread of the jobs ahead of the first
-// report, by converting a small report of each kind and throwing it away, so
-// that the first report is as quick as the next. Does nothing when the suite
-// is not installed; a job started meanwhile waits its turn.
-void PrepareConversions(const QString& templateFolder);
+// Starts the office suite on the thread of the jobs, if it is not running,
+// and has it load the module of the kind of report by converting a small one
+// and throwing it away: asked for when a report is wanted, as its file is
+// chosen, so that the report finds the suite ready. Does nothing when the
+// suite is not installed, nor once the running suite has made that kind; a
+// job started meanwhile waits its turn, and cancelling any job stops the
+// preparation.
+void PrepareConversions(TReportKind kind, const QString& templateFolder);

@@ -860,6 +860,9 @@ void TFrmMain::RunReport(TReportKind kind) {
     // One report at a time; its dialog keeps the window from input meanwhile.
     if (!FDocuments.Current() || FDocuments.Reporting())
         return;
+    // The office suite takes seconds to start, about as long as choosing a
+    // name takes: it starts now, and stays for the run once started.
+    PrepareConversions(kind, ProgramFolder());
     const TReportKindInfo& info = ReportInfo(kind);
     const auto chosen = FFiles.ReportToWrite(info.Filters, FSettings.ReportFormat);
     if (!chosen)

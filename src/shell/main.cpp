@@ -1,15 +1,12 @@
-#include "reports/UntReportJob.h"
 #include "shell/UnitFrmMain.h"
 #include "shell/UntApplication.h"
 #include "shell/UntCommandLine.h"
 #include "shell/UntEndRequests.h"
 #include "storage/UntErrors.h"
-#include "storage/UntProgramFolder.h"
 #include "workspace/UntModalSeam.h"
 
 #include <QIcon>
 #include <QTimer>
-#include <chrono>
 
 int main(int argc, char* argv[]) {
     if (const auto status = RunCommandLine(argc, argv))
@@ -38,11 +35,6 @@ int main(int argc, char* argv[]) {
     if (const auto status = window.EndStatus())
         return *status;
     window.ShowWindow();
-    // The office suite takes seconds to start: once the window is drawn it
-    // starts on the reports' own thread, so that the first report need not
-    // wait for it.
-    QTimer::singleShot(std::chrono::seconds(1), application.get(),
-                       [] { PrepareConversions(ProgramFolder()); });
     // For the start-up benchmark: the time until the window is on screen.
     if (qEnvironmentVariableIsSet("MEROVAN_QUIT_WHEN_SHOWN"))
         QTimer::singleShot(0, application.get(), &QApplication::quit);

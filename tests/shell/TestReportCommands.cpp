@@ -5,6 +5,7 @@
 #include "reports/UntReportJob.h"
 #include "shell/UntDlgWaitReport.h"
 #include "storage/UntIO.h"
+#include "storage/UntProgramFolder.h"
 #include "storage/UntWorkFolder.h"
 
 #include <QDir>
@@ -345,6 +346,36 @@ TEST_F(ReportCommandsWithBridge, TwoReportsInARowStartTheBridgeOnce) {
     EXPECT_TRUE(ReadAll(Path("matrix.xlsx")).startsWith("PK\x03\x04"));
     EXPECT_EQ(WaitDialog()->findChild<QLabel*>("LbStatus")->text(), "Generation completed");
     EXPECT_EQ(Starts().size(), 1);
+}
+
+// The office suite starts when a report is wanted, as its file is chosen:
+// not with the window, and once for the run, a cancelled dialog included.
+TEST_F(ReportCommandsWithBridge, TheSuiteStartsWhenAReportIsWantedAndStays) {
+    // What was queued for the reports' thread has run once a job queued
+    // after it has ended.
+    const auto settled = [this] {
+        TReportJob job(TReportKind::Text, *Window->Project(), ProgramFolder(), Path("settled.sxw"),
+                       1);
+        QSignalSpy written(&job, &TReportJob::Written);
+        job.Start();
+        return written.wait(30000);
+    };
+    Window->ShowWindow();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(settled());
+    EXPECT_TRUE(Starts().isEmpty()) << "nothing started with the window";
+
+    Seam->CancelFile();
+    Action("AcnProjTextReport")->trigger();
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(Starts().size(), 1) << "started with the report's dialog";
+
+    Seam->CancelFile();
+    Action("AcnProjTableReport")->trigger();
+    Seam->AnswerFile(Path("report.pdf"), 3);
+    Report("AcnProjTextReport");
+    EXPECT_EQ(Seam->Opened, QStringList{Path("report.pdf")});
+    EXPECT_EQ(Starts().size(), 1) << "the suite stays for the run";
 }
 
 // While the suite converts, the window is neither disabled nor frozen; the
