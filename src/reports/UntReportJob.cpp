@@ -189,9 +189,11 @@ void TReportJob::Start() {
 }
 
 void PrepareConversions(TReportKind kind, const QString& templateFolder) {
+    // Only a job cancelled from now on stops it, whenever its turn comes.
+    const unsigned cancels = Cancels;
     QMetaObject::invokeMethod(
         &ConversionQueue(),
-        [kind, templateFolder] {
+        [kind, templateFolder, cancels] {
             // The kinds whose module the running suite has loaded; a suite
             // that ended (a cancelled conversion ends it) has loaded none.
             thread_local std::set<TReportKind> prepared;
@@ -199,7 +201,6 @@ void PrepareConversions(TReportKind kind, const QString& templateFolder) {
                 prepared.clear();
             if (!prepared.insert(kind).second)
                 return;
-            const unsigned cancels = Cancels;
             const auto stopWhenNotWanted = [cancels] {
                 if (Ending || Cancels != cancels)
                     throw EReportCancelled();

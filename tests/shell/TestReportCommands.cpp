@@ -269,8 +269,8 @@ TEST_F(ReportCommands, FollowsLinksAndRefusesWriteProtectedReports) {
 
 // The window's reports through a bridge that converts by copying: it says when
 // it begins, as merovan-convert does, and holds a report whose name has "hang"
-// in it until it is stopped. Each start leaves the bridge's process id in a
-// log, which tells how often it started.
+// in it, or any while a file "hold" is beside it, until it is stopped. Each start leaves the
+// bridge's process id in a log, which tells how often it started.
 class ReportCommandsWithBridge : public ReportCommands {
 protected:
     void SetUp() override {
@@ -282,11 +282,11 @@ while IFS=$'\t' read -r source target filter; do
     echo converting
     source=$(printf '%b' "${source//%/\\x}")
     target=$(printf '%b' "${target//%/\\x}")
-    if [[ $target == *hang* ]]; then read -r; fi
+    if [[ $target == *hang* || -e '%2' ]]; then read -r; fi
     cp "$source" "$target" && echo ok
 done
 )")
-                                    .arg(Bridge.filePath("starts")));
+                                    .arg(Bridge.filePath("starts"), Bridge.filePath("hold")));
         // The suite itself is never asked for: the bridge stands in for both.
         WriteProgram(Bridge.filePath("soffice"), "#!/bin/sh\n");
         qputenv("MEROVAN_CONVERT", converter.toLocal8Bit());
@@ -376,6 +376,28 @@ TEST_F(ReportCommandsWithBridge, TheSuiteStartsWhenAReportIsWantedAndStays) {
     Report("AcnProjTextReport");
     EXPECT_EQ(Seam->Opened, QStringList{Path("report.pdf")});
     EXPECT_EQ(Starts().size(), 1) << "the suite stays for the run";
+}
+
+// A report cancelled while the suite is still being prepared for it ends at
+// once: the preparation ahead of it stops too, rather than keep the user
+// waiting for a suite they no longer want.
+TEST_F(ReportCommandsWithBridge, CancellingWhileTheSuiteIsPreparedEndsAtOnce) {
+    QFile hold(Bridge.filePath("hold"));
+    ASSERT_TRUE(hold.open(QIODevice::WriteOnly));
+    hold.close();
+    Seam->AnswerFile(Path("report.pdf"), 3);
+    Action("AcnProjTextReport")->trigger();
+    ASSERT_TRUE(WaitDialog()->isVisible());
+    QTest::keyClick(WaitDialog(), Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !WaitDialog()->isVisible(); }, 30000));
+    EXPECT_EQ(Window->statusBar()->currentMessage(),
+              "The report was interrupted; its file was left as it was.");
+    EXPECT_FALSE(QFile::exists(Path("report.pdf")));
+
+    ASSERT_TRUE(hold.remove());
+    Seam->AnswerFile(Path("after.pdf"), 3);
+    Report("AcnProjTextReport");
+    EXPECT_EQ(Seam->Opened, QStringList{Path("after.pdf")});
 }
 
 // While the suite converts, the window is neither disabled nor frozen; the
