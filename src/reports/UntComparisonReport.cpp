@@ -23,14 +23,17 @@ QString Arrow(const QString& before, const QString& after) {
     return before + QStringLiteral(" → ") + after;
 }
 
-int ChangeId(TDifference change) {
-    switch (change) {
+// The change of an entry in words; a renamed one names its older name.
+template <typename TEntry> QString ChangeText(const TEntry& entry) {
+    switch (entry.Change) {
     case TDifference::Added:
-        return StrAdded;
+        return LoadStr(StrAdded);
     case TDifference::Removed:
-        return StrRemoved;
+        return LoadStr(StrRemoved);
+    case TDifference::Renamed:
+        return FillTemplate(LoadStr(StrRenamedFrom), entry.OldName);
     default:
-        return StrChanged;
+        return LoadStr(StrChanged);
     }
 }
 
@@ -70,14 +73,59 @@ const char* ChangeWord(TDifference change) {
         return "added";
     case TDifference::Removed:
         return "removed";
+    case TDifference::Renamed:
+        return "renamed";
     default:
         return "changed";
     }
 }
 
+QJsonObject CommentJson(const TCommentChange& comment);
+
+// An entry's members shared by factors and conclusions.
+template <typename TEntry> QJsonObject EntryJson(const TEntry& entry) {
+    QJsonObject json{{QStringLiteral("name"), entry.Name},
+                     {QStringLiteral("change"), QLatin1String(ChangeWord(entry.Change))}};
+    if (entry.Change == TDifference::Renamed)
+        json.insert(QStringLiteral("old_name"), entry.OldName);
+    if (entry.Comment)
+        json.insert(QStringLiteral("comment"), CommentJson(*entry.Comment));
+    return json;
+}
+
+QJsonObject CountsJson(const TChangeCounts& counts) {
+    return {{QStringLiteral("added"), counts.Added},
+            {QStringLiteral("removed"), counts.Removed},
+            {QStringLiteral("renamed"), counts.Renamed},
+            {QStringLiteral("changed"), counts.Changed}};
+}
+
+// The members of the project that changed.
+QJsonObject ProjectJson(const TComparison& comparison) {
+    QJsonObject project;
+    if (comparison.TitleChanged())
+        project.insert(QStringLiteral("title"),
+                       QJsonArray{comparison.Old.Title, comparison.New.Title});
+    if (comparison.ProjectComment)
+        project.insert(QStringLiteral("comment"), CommentJson(*comparison.ProjectComment));
+    if (!comparison.HeadingChanges.empty()) {
+        QJsonArray headings;
+        for (const THeadingChange& heading : comparison.HeadingChanges)
+            headings.append(QJsonObject{{QStringLiteral("number"), heading.Number},
+                                        {QStringLiteral("old"), heading.Old},
+                                        {QStringLiteral("new"), heading.New}});
+        project.insert(QStringLiteral("headings"), headings);
+    }
+    return project;
+}
+
 QJsonObject VersionJson(const TComparedVersion& version) {
     return {{QStringLiteral("file"), version.File ? QJsonValue(*version.File) : QJsonValue()},
             {QStringLiteral("title"), version.Title}};
+}
+
+QJsonObject CommentJson(const TCommentChange& comment) {
+    return {{QStringLiteral("old"), comment.Old}, {QStringLiteral("new"), comment.New}};
 }
 
 QJsonArray CouplingsJson(const std::vector<TNamedCoupling>& couplings) {
@@ -113,6 +161,30 @@ std::vector<TComparisonSection> ComparisonSections(const TComparison& comparison
           {{LoadStr(StrNewerVersion), comparison.New.Title, FileText(comparison.New)}, {}, {}}},
          {}});
 
+    if (comparison.ProjectChanged()) {
+        TComparisonSection project{2,
+                                   LoadStr(StrComparedProject),
+                                   {QString(), LoadStr(StrOlderVersion), LoadStr(StrNewerVersion)},
+                                   {4, 6, 6},
+                                   {},
+                                   {}};
+        if (comparison.TitleChanged())
+            project.Rows.push_back(
+                {{LoadStr(StrComparedTitle), comparison.Old.Title, comparison.New.Title}, {}, {}});
+        if (comparison.ProjectComment)
+            project.Rows.push_back({{LoadStr(StrComparedComment), comparison.ProjectComment->Old,
+                                     comparison.ProjectComment->New},
+                                    {},
+                                    {}});
+        for (const THeadingChange& heading : comparison.HeadingChanges)
+            project.Rows.push_back(
+                {{FillTemplate(LoadStr(StrComparedHeading), QString::number(heading.Number)),
+                  heading.Old, heading.New},
+                 {},
+                 {}});
+        sections.push_back(std::move(project));
+    }
+
     sections.push_back({2, LoadStr(StrComparedFactors), {}, {}, {}, {}});
     if (comparison.Factors.empty())
         sections.back().Note = LoadStr(StrNoDifference);
@@ -126,11 +198,11 @@ std::vector<TComparisonSection> ComparisonSections(const TComparison& comparison
                                    {}};
         for (const TFactorDifference& factor : comparison.Factors)
             if (factor.SwotType == type)
-                section.Rows.push_back({{factor.Name, LoadStr(ChangeId(factor.Change)),
-                                         FactorImportance(headings, factor),
-                                         factor.CommentChanged ? LoadStr(StrChanged) : QString()},
-                                        factor.NewPosition,
-                                        {}});
+                section.Rows.push_back(
+                    {{factor.Name, ChangeText(factor), FactorImportance(headings, factor),
+                      factor.CommentChanged() ? LoadStr(StrChanged) : QString()},
+                     factor.NewPosition,
+                     {}});
         if (!section.Rows.empty())
             sections.push_back(std::move(section));
     }
@@ -145,9 +217,9 @@ std::vector<TComparisonSection> ComparisonSections(const TComparison& comparison
                                    {}};
     for (const TGuidelineDifference& guideline : comparison.Guidelines)
         conclusions.Rows.push_back(
-            {{guideline.Name, LoadStr(ChangeId(guideline.Change)), GuidelineWeight(guideline),
+            {{guideline.Name, ChangeText(guideline), GuidelineWeight(guideline),
               CouplingLines(guideline.CouplingsGained), CouplingLines(guideline.CouplingsLost),
-              guideline.CommentChanged ? LoadStr(StrChanged) : QString()},
+              guideline.CommentChanged() ? LoadStr(StrChanged) : QString()},
              {},
              guideline.NewPosition});
     if (conclusions.Rows.empty()) {
@@ -177,38 +249,39 @@ std::vector<TComparisonSection> ComparisonSections(const TComparison& comparison
 QByteArray ComparisonJson(const TComparison& comparison) {
     QJsonArray factors;
     for (const TFactorDifference& factor : comparison.Factors) {
-        QJsonObject entry{{QStringLiteral("type"), QLatin1String(TypeWord(factor.SwotType))},
-                          {QStringLiteral("name"), factor.Name},
-                          {QStringLiteral("change"), QLatin1String(ChangeWord(factor.Change))}};
+        QJsonObject entry = EntryJson(factor);
+        entry.insert(QStringLiteral("type"), QLatin1String(TypeWord(factor.SwotType)));
         if (factor.MarkChanged())
             entry.insert(QStringLiteral("mark"), QJsonArray{*factor.OldMark, *factor.NewMark});
-        if (factor.CommentChanged)
-            entry.insert(QStringLiteral("comment"), true);
         factors.append(entry);
     }
     QJsonArray conclusions;
     for (const TGuidelineDifference& guideline : comparison.Guidelines) {
-        QJsonObject entry{{QStringLiteral("name"), guideline.Name},
-                          {QStringLiteral("change"), QLatin1String(ChangeWord(guideline.Change))}};
+        QJsonObject entry = EntryJson(guideline);
         if (guideline.WeightChanged())
             entry.insert(QStringLiteral("weight"),
                          QJsonArray{static_cast<qint64>(*guideline.OldWeight),
                                     static_cast<qint64>(*guideline.NewWeight)});
+        QJsonObject couplings;
+        if (!guideline.CouplingsGained.empty() || guideline.Paired())
+            couplings.insert(QStringLiteral("added"), CouplingsJson(guideline.CouplingsGained));
+        if (!guideline.CouplingsLost.empty() || guideline.Paired())
+            couplings.insert(QStringLiteral("removed"), CouplingsJson(guideline.CouplingsLost));
         if (!guideline.CouplingsGained.empty() || !guideline.CouplingsLost.empty())
-            entry.insert(
-                QStringLiteral("couplings"),
-                QJsonObject{{QStringLiteral("added"), CouplingsJson(guideline.CouplingsGained)},
-                            {QStringLiteral("removed"), CouplingsJson(guideline.CouplingsLost)}});
-        if (guideline.CommentChanged)
-            entry.insert(QStringLiteral("comment"), true);
+            entry.insert(QStringLiteral("couplings"), couplings);
         conclusions.append(entry);
     }
-    const QJsonObject root{{QStringLiteral("format"), QStringLiteral("merovan-comparison")},
-                           {QStringLiteral("version"), 1},
-                           {QStringLiteral("old"), VersionJson(comparison.Old)},
-                           {QStringLiteral("new"), VersionJson(comparison.New)},
-                           {QStringLiteral("factors"), factors},
-                           {QStringLiteral("conclusions"), conclusions}};
+    const QJsonObject root{
+        {QStringLiteral("format"), QStringLiteral("merovan-comparison")},
+        {QStringLiteral("version"), 2},
+        {QStringLiteral("old"), VersionJson(comparison.Old)},
+        {QStringLiteral("new"), VersionJson(comparison.New)},
+        {QStringLiteral("summary"),
+         QJsonObject{{QStringLiteral("factors"), CountsJson(comparison.FactorCounts())},
+                     {QStringLiteral("conclusions"), CountsJson(comparison.GuidelineCounts())}}},
+        {QStringLiteral("project"), ProjectJson(comparison)},
+        {QStringLiteral("factors"), factors},
+        {QStringLiteral("conclusions"), conclusions}};
     return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 

@@ -7,25 +7,37 @@
 #include <algorithm>
 #include <deque>
 #include <map>
+#include <tuple>
 
 namespace {
 
-// Namesakes paired in order: the k-th of a key in the older list with the
-// k-th of the same key in the newer one. Indices are into the two lists.
+// Older and newer entries taken for the same one. Indices are into the two
+// lists.
 struct TPairing {
     // Ascending in the newer list.
     std::vector<std::pair<std::size_t, std::size_t>> Pairs;
     std::vector<std::size_t> OnlyOld, OnlyNew;
+    // Of the pairs, those paired as renamed.
+    std::vector<bool> Renamed;
 };
 
-TPairing PairByKey(const QStringList& olderKeys, const QStringList& newerKeys) {
+// What a version's entries are known by: their names, blanks at the ends
+// aside, and the plain text of their comments.
+struct TEntries {
+    QStringList Names;
+    QStringList Comments;
+};
+
+// Namesakes paired in order: the k-th of a name in the older list with the
+// k-th of the same name in the newer one.
+TPairing PairByName(const QStringList& olderNames, const QStringList& newerNames) {
     QHash<QString, std::deque<std::size_t>> waiting;
-    for (qsizetype j = 0; j < newerKeys.size(); ++j)
-        waiting[newerKeys[j]].push_back(static_cast<std::size_t>(j));
+    for (qsizetype j = 0; j < newerNames.size(); ++j)
+        waiting[newerNames[j]].push_back(static_cast<std::size_t>(j));
     TPairing pairing;
-    std::vector<bool> paired(static_cast<std::size_t>(newerKeys.size()), false);
-    for (qsizetype i = 0; i < olderKeys.size(); ++i) {
-        std::deque<std::size_t>& namesakes = waiting[olderKeys[i]];
+    std::vector<bool> paired(static_cast<std::size_t>(newerNames.size()), false);
+    for (qsizetype i = 0; i < olderNames.size(); ++i) {
+        std::deque<std::size_t>& namesakes = waiting[olderNames[i]];
         if (namesakes.empty()) {
             pairing.OnlyOld.push_back(static_cast<std::size_t>(i));
             continue;
@@ -37,42 +49,134 @@ TPairing PairByKey(const QStringList& olderKeys, const QStringList& newerKeys) {
     for (std::size_t j = 0; j < paired.size(); ++j)
         if (!paired[j])
             pairing.OnlyNew.push_back(j);
-    std::ranges::sort(pairing.Pairs, {}, &std::pair<std::size_t, std::size_t>::second);
     return pairing;
+}
+
+// How far the older and newer entries left unpaired are the same one renamed:
+// 1 when their comments say the same, else how alike their names are.
+double RenameScore(const TEntries& older, std::size_t i, const TEntries& newer, std::size_t j) {
+    const QString& comment = older.Comments[static_cast<qsizetype>(i)];
+    if (!comment.trimmed().isEmpty() && comment == newer.Comments[static_cast<qsizetype>(j)])
+        return 1;
+    return NameLikeness(older.Names[static_cast<qsizetype>(i)],
+                        newer.Names[static_cast<qsizetype>(j)], 0.5);
+}
+
+// Pairs by name, then pairs the rest as renamed, the best scores first; ties
+// by the older position, then the newer one.
+TPairing Pair(const TEntries& older, const TEntries& newer) {
+    TPairing pairing = PairByName(older.Names, newer.Names);
+    pairing.Renamed.assign(pairing.Pairs.size(), false);
+    struct TCandidate {
+        double Score;
+        std::size_t Old, New;
+    };
+    std::vector<TCandidate> candidates;
+    for (const std::size_t i : pairing.OnlyOld)
+        for (const std::size_t j : pairing.OnlyNew)
+            if (const double score = RenameScore(older, i, newer, j); score >= 0.5)
+                candidates.push_back({score, i, j});
+    std::ranges::sort(candidates, [](const TCandidate& a, const TCandidate& b) {
+        return std::tuple(-a.Score, a.Old, a.New) < std::tuple(-b.Score, b.Old, b.New);
+    });
+    std::vector<bool> oldTaken(static_cast<std::size_t>(older.Names.size()), false);
+    std::vector<bool> newTaken(static_cast<std::size_t>(newer.Names.size()), false);
+    for (const TCandidate& candidate : candidates) {
+        if (oldTaken[candidate.Old] || newTaken[candidate.New])
+            continue;
+        oldTaken[candidate.Old] = newTaken[candidate.New] = true;
+        pairing.Pairs.emplace_back(candidate.Old, candidate.New);
+        pairing.Renamed.push_back(true);
+    }
+    std::erase_if(pairing.OnlyOld, [&](std::size_t i) { return oldTaken[i]; });
+    std::erase_if(pairing.OnlyNew, [&](std::size_t j) { return newTaken[j]; });
+    std::vector<std::size_t> order(pairing.Pairs.size());
+    for (std::size_t k = 0; k < order.size(); ++k)
+        order[k] = k;
+    std::ranges::sort(order, {}, [&](std::size_t k) { return pairing.Pairs[k].second; });
+    TPairing sorted{{}, std::move(pairing.OnlyOld), std::move(pairing.OnlyNew), {}};
+    for (const std::size_t k : order) {
+        sorted.Pairs.push_back(pairing.Pairs[k]);
+        sorted.Renamed.push_back(pairing.Renamed[k]);
+    }
+    return sorted;
 }
 
 QString NameKey(const QString& name) {
     return name.trimmed();
 }
 
-bool SameCommentText(const QStringList& older, const QStringList& newer) {
-    return RtfToPlainText(older) == RtfToPlainText(newer);
+std::optional<TCommentChange> CommentChange(const QStringList& older, const QStringList& newer) {
+    TCommentChange change{CommentText(older), CommentText(newer)};
+    if (change.Old == change.New)
+        return std::nullopt;
+    return change;
 }
 
-// The conclusion's records as pairs of names, in order; a record naming no
-// factor of the project names no coupling.
-std::vector<TNamedCoupling> NamedCouplings(const TProject& project, const TGuideline& guideline) {
-    std::vector<TNamedCoupling> named;
+// A factor as both versions' couplings name it: its position in the newer
+// version, or, for a factor only the older version has, -1 less its position
+// there.
+using TFactorKey = std::int64_t;
+
+// What the factors of the older version are in the newer one.
+class TFactorMap {
+public:
+    TFactorMap(const TProject& older, const TProject& newer)
+        : FOlder(older), FNewer(newer), FNewerOf(older.Items.size()) {}
+
+    void Pair(std::int32_t olderPosition, std::int32_t newerPosition) {
+        FNewerOf[static_cast<std::size_t>(olderPosition)] = newerPosition;
+    }
+
+    TFactorKey OlderKey(std::int32_t position) const {
+        const auto newer = FNewerOf[static_cast<std::size_t>(position)];
+        return newer ? *newer : -1 - static_cast<TFactorKey>(position);
+    }
+
+    // The newer name, or the older name of a factor the newer version lacks.
+    QString Name(TFactorKey key) const {
+        return key >= 0 ? NameKey(FNewer.Items[static_cast<std::size_t>(key)]->Name)
+                        : NameKey(FOlder.Items[static_cast<std::size_t>(-1 - key)]->Name);
+    }
+
+    const TProject& Older() const { return FOlder; }
+    const TProject& Newer() const { return FNewer; }
+
+private:
+    const TProject& FOlder;
+    const TProject& FNewer;
+    std::vector<std::optional<std::int32_t>> FNewerOf;
+};
+
+using TKeyedCoupling = std::pair<TFactorKey, TFactorKey>;
+
+// The conclusion's records as pairs of factors, in order; a record naming no
+// factor of its version names no coupling.
+std::vector<TKeyedCoupling> Couplings(const TFactorMap& factors, const TGuideline& guideline,
+                                      bool older) {
+    const TProject& project = older ? factors.Older() : factors.Newer();
+    std::vector<TKeyedCoupling> keyed;
     for (const TTOWSCouple& couple : guideline.Couples)
         if (project.IsValidPosition(couple.Index1) && project.IsValidPosition(couple.Index2))
-            named.push_back({NameKey(project.Items[couple.Index1]->Name),
-                             NameKey(project.Items[couple.Index2]->Name)});
-    return named;
+            keyed.emplace_back(older ? factors.OlderKey(couple.Index1) : couple.Index1,
+                               older ? factors.OlderKey(couple.Index2) : couple.Index2);
+    return keyed;
 }
 
-// The entries of from that others lacks, in order, duplicates counted.
-std::vector<TNamedCoupling> Lacking(const std::vector<TNamedCoupling>& from,
-                                    const std::vector<TNamedCoupling>& others) {
-    std::map<std::pair<QString, QString>, int> available;
-    for (const TNamedCoupling& coupling : others)
-        ++available[{coupling.Internal, coupling.External}];
+// The entries of from that others lacks, in order, duplicates counted, named.
+std::vector<TNamedCoupling> Lacking(const TFactorMap& factors,
+                                    const std::vector<TKeyedCoupling>& from,
+                                    const std::vector<TKeyedCoupling>& others) {
+    std::map<TKeyedCoupling, int> available;
+    for (const TKeyedCoupling& coupling : others)
+        ++available[coupling];
     std::vector<TNamedCoupling> lacking;
-    for (const TNamedCoupling& coupling : from) {
-        int& count = available[{coupling.Internal, coupling.External}];
+    for (const TKeyedCoupling& coupling : from) {
+        int& count = available[coupling];
         if (count > 0)
             --count;
         else
-            lacking.push_back(coupling);
+            lacking.push_back({factors.Name(coupling.first), factors.Name(coupling.second)});
     }
     return lacking;
 }
@@ -85,49 +189,73 @@ TComparedVersion Version(const TProject& project) {
     return version;
 }
 
-void CompareFactors(const TProject& older, const TProject& newer, std::int32_t swotType,
+void CompareFactors(TFactorMap& map, std::int32_t swotType,
                     std::vector<TFactorDifference>& differences) {
+    const TProject& older = map.Older();
+    const TProject& newer = map.Newer();
     const std::vector<std::int32_t> olderPositions = PositionsOfType(older, swotType);
     const std::vector<std::int32_t> newerPositions = PositionsOfType(newer, swotType);
-    const auto keys = [](const TProject& project, const std::vector<std::int32_t>& positions) {
-        QStringList names;
-        for (const std::int32_t position : positions)
-            names << NameKey(project.Items[position]->Name);
-        return names;
+    const auto entries = [](const TProject& project, const std::vector<std::int32_t>& positions) {
+        TEntries known;
+        for (const std::int32_t position : positions) {
+            known.Names << NameKey(project.Items[position]->Name);
+            known.Comments << CommentText(project.Items[position]->Comments);
+        }
+        return known;
     };
-    const TPairing pairing = PairByKey(keys(older, olderPositions), keys(newer, newerPositions));
+    const TPairing pairing = Pair(entries(older, olderPositions), entries(newer, newerPositions));
 
     for (const std::size_t j : pairing.OnlyNew) {
         const TTOWSItem& item = *newer.Items[newerPositions[j]];
-        differences.push_back({swotType, NameKey(item.Name), TDifference::Added, std::nullopt,
-                               newerPositions[j], std::nullopt, item.Mark});
+        TFactorDifference& added = differences.emplace_back();
+        added.SwotType = swotType;
+        added.Name = NameKey(item.Name);
+        added.Change = TDifference::Added;
+        added.NewPosition = newerPositions[j];
+        added.NewMark = item.Mark;
     }
     for (const std::size_t i : pairing.OnlyOld) {
         const TTOWSItem& item = *older.Items[olderPositions[i]];
-        differences.push_back({swotType, NameKey(item.Name), TDifference::Removed,
-                               olderPositions[i], std::nullopt, item.Mark, std::nullopt});
+        TFactorDifference& removed = differences.emplace_back();
+        removed.SwotType = swotType;
+        removed.Name = NameKey(item.Name);
+        removed.Change = TDifference::Removed;
+        removed.OldPosition = olderPositions[i];
+        removed.OldMark = item.Mark;
     }
-    for (const auto& [i, j] : pairing.Pairs) {
+    for (std::size_t k = 0; k < pairing.Pairs.size(); ++k) {
+        const auto [i, j] = pairing.Pairs[k];
+        map.Pair(olderPositions[i], newerPositions[j]);
         const TTOWSItem& before = *older.Items[olderPositions[i]];
         const TTOWSItem& after = *newer.Items[newerPositions[j]];
-        const bool commentChanged = !SameCommentText(before.Comments, after.Comments);
-        if (before.Mark == after.Mark && !commentChanged)
-            continue;
-        differences.push_back({swotType, NameKey(after.Name), TDifference::Changed,
-                               olderPositions[i], newerPositions[j], before.Mark, after.Mark,
-                               commentChanged});
+        TFactorDifference paired;
+        paired.SwotType = swotType;
+        paired.Name = NameKey(after.Name);
+        paired.Change = pairing.Renamed[k] ? TDifference::Renamed : TDifference::Changed;
+        if (pairing.Renamed[k])
+            paired.OldName = NameKey(before.Name);
+        paired.OldPosition = olderPositions[i];
+        paired.NewPosition = newerPositions[j];
+        paired.OldMark = before.Mark;
+        paired.NewMark = after.Mark;
+        paired.Comment = CommentChange(before.Comments, after.Comments);
+        if (pairing.Renamed[k] || paired.MarkChanged() || paired.CommentChanged())
+            differences.push_back(std::move(paired));
     }
 }
 
-void CompareGuidelines(const TProject& older, const TProject& newer,
-                       std::vector<TGuidelineDifference>& differences) {
-    const auto keys = [](const TProject& project) {
-        QStringList names;
-        for (const auto& guideline : project.Guidelines)
-            names << NameKey(guideline->Name);
-        return names;
+void CompareGuidelines(const TFactorMap& map, std::vector<TGuidelineDifference>& differences) {
+    const TProject& older = map.Older();
+    const TProject& newer = map.Newer();
+    const auto entries = [](const TProject& project) {
+        TEntries known;
+        for (const auto& guideline : project.Guidelines) {
+            known.Names << NameKey(guideline->Name);
+            known.Comments << CommentText(guideline->Comments);
+        }
+        return known;
     };
-    const TPairing pairing = PairByKey(keys(older), keys(newer));
+    const TPairing pairing = Pair(entries(older), entries(newer));
 
     for (const std::size_t j : pairing.OnlyNew) {
         const TGuideline& guideline = *newer.Guidelines[j];
@@ -136,6 +264,7 @@ void CompareGuidelines(const TProject& older, const TProject& newer,
         added.Change = TDifference::Added;
         added.NewPosition = j;
         added.NewWeight = GetGuidelineWeight(newer, guideline);
+        added.CouplingsGained = Lacking(map, Couplings(map, guideline, false), {});
     }
     for (const std::size_t i : pairing.OnlyOld) {
         const TGuideline& guideline = *older.Guidelines[i];
@@ -144,34 +273,109 @@ void CompareGuidelines(const TProject& older, const TProject& newer,
         removed.Change = TDifference::Removed;
         removed.OldPosition = i;
         removed.OldWeight = GetGuidelineWeight(older, guideline);
+        removed.CouplingsLost = Lacking(map, Couplings(map, guideline, true), {});
     }
-    for (const auto& [i, j] : pairing.Pairs) {
+    for (std::size_t k = 0; k < pairing.Pairs.size(); ++k) {
+        const auto [i, j] = pairing.Pairs[k];
         const TGuideline& before = *older.Guidelines[i];
         const TGuideline& after = *newer.Guidelines[j];
-        TGuidelineDifference changed;
-        changed.Name = NameKey(after.Name);
-        changed.Change = TDifference::Changed;
-        changed.OldPosition = i;
-        changed.NewPosition = j;
-        changed.OldWeight = GetGuidelineWeight(older, before);
-        changed.NewWeight = GetGuidelineWeight(newer, after);
-        const std::vector<TNamedCoupling> olderCouplings = NamedCouplings(older, before);
-        const std::vector<TNamedCoupling> newerCouplings = NamedCouplings(newer, after);
-        changed.CouplingsGained = Lacking(newerCouplings, olderCouplings);
-        changed.CouplingsLost = Lacking(olderCouplings, newerCouplings);
-        changed.CommentChanged = !SameCommentText(before.Comments, after.Comments);
-        if (changed.WeightChanged() || !changed.CouplingsGained.empty() ||
-            !changed.CouplingsLost.empty() || changed.CommentChanged)
-            differences.push_back(std::move(changed));
+        TGuidelineDifference paired;
+        paired.Name = NameKey(after.Name);
+        paired.Change = pairing.Renamed[k] ? TDifference::Renamed : TDifference::Changed;
+        if (pairing.Renamed[k])
+            paired.OldName = NameKey(before.Name);
+        paired.OldPosition = i;
+        paired.NewPosition = j;
+        paired.OldWeight = GetGuidelineWeight(older, before);
+        paired.NewWeight = GetGuidelineWeight(newer, after);
+        const std::vector<TKeyedCoupling> olderCouplings = Couplings(map, before, true);
+        const std::vector<TKeyedCoupling> newerCouplings = Couplings(map, after, false);
+        paired.CouplingsGained = Lacking(map, newerCouplings, olderCouplings);
+        paired.CouplingsLost = Lacking(map, olderCouplings, newerCouplings);
+        paired.Comment = CommentChange(before.Comments, after.Comments);
+        if (pairing.Renamed[k] || paired.WeightChanged() || !paired.CouplingsGained.empty() ||
+            !paired.CouplingsLost.empty() || paired.CommentChanged())
+            differences.push_back(std::move(paired));
     }
+}
+
+template <typename TEntry> TChangeCounts Count(const std::vector<TEntry>& entries) {
+    TChangeCounts counts;
+    for (const TEntry& entry : entries)
+        switch (entry.Change) {
+        case TDifference::Added:
+            ++counts.Added;
+            break;
+        case TDifference::Removed:
+            ++counts.Removed;
+            break;
+        case TDifference::Renamed:
+            ++counts.Renamed;
+            break;
+        case TDifference::Changed:
+            ++counts.Changed;
+            break;
+        }
+    return counts;
 }
 
 } // namespace
 
+double NameLikeness(const QString& older, const QString& newer, double floor) {
+    const QString a = older.trimmed().toCaseFolded();
+    const QString b = newer.trimmed().toCaseFolded();
+    const qsizetype longer = std::max(a.size(), b.size());
+    if (longer == 0)
+        return 1;
+    // Edits are at least the difference of the lengths.
+    const qsizetype shorter = std::min(a.size(), b.size());
+    if (static_cast<double>(shorter) / static_cast<double>(longer) < floor)
+        return static_cast<double>(shorter) / static_cast<double>(longer);
+    // The edit distance, one row at a time, given up once every way costs
+    // more than the floor allows.
+    const auto most = static_cast<qsizetype>((1 - floor) * static_cast<double>(longer));
+    std::vector<qsizetype> row(static_cast<std::size_t>(b.size()) + 1);
+    for (qsizetype j = 0; j <= b.size(); ++j)
+        row[static_cast<std::size_t>(j)] = j;
+    for (qsizetype i = 1; i <= a.size(); ++i) {
+        qsizetype diagonal = row[0];
+        row[0] = i;
+        qsizetype least = row[0];
+        for (qsizetype j = 1; j <= b.size(); ++j) {
+            const auto at = static_cast<std::size_t>(j);
+            const qsizetype above = row[at];
+            row[at] =
+                std::min({above + 1, row[at - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+            diagonal = above;
+            least = std::min(least, row[at]);
+        }
+        if (least > most)
+            return 1 - static_cast<double>(least) / static_cast<double>(longer);
+    }
+    return 1 - static_cast<double>(row.back()) / static_cast<double>(longer);
+}
+
+TChangeCounts TComparison::FactorCounts() const {
+    return Count(Factors);
+}
+
+TChangeCounts TComparison::GuidelineCounts() const {
+    return Count(Guidelines);
+}
+
 TComparison CompareProjects(const TProject& older, const TProject& newer) {
-    TComparison comparison{Version(older), Version(newer), newer.Labels, {}, {}};
+    TComparison comparison;
+    comparison.Old = Version(older);
+    comparison.New = Version(newer);
+    comparison.Headings = newer.Labels;
+    comparison.ProjectComment = CommentChange(older.Comments, newer.Comments);
+    for (int number = 1; number <= TLabels::Count; ++number)
+        if (older.Labels.Value(number) != newer.Labels.Value(number))
+            comparison.HeadingChanges.push_back(
+                {number, older.Labels.Value(number), newer.Labels.Value(number)});
+    TFactorMap factors(older, newer);
     for (const std::int32_t type : {stStrength, stWeakness, stOpportunity, stThreat})
-        CompareFactors(older, newer, type, comparison.Factors);
-    CompareGuidelines(older, newer, comparison.Guidelines);
+        CompareFactors(factors, type, comparison.Factors);
+    CompareGuidelines(factors, comparison.Guidelines);
     return comparison;
 }

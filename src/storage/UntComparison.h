@@ -11,9 +11,11 @@
 // What changed between two versions of an analysis, as docs/comparison.md
 // tells: factors are the same factor when they have the same type and name,
 // conclusions when they have the same name; blanks at the ends of a name do
-// not count, and namesakes pair in the order of their positions.
+// not count, and namesakes pair in the order of their positions. Of those left
+// over, an older and a newer one are the same one renamed when their comments
+// say the same or their names are alike.
 
-enum class TDifference { Added, Removed, Changed };
+enum class TDifference { Added, Removed, Changed, Renamed };
 
 // A coupling as both versions can name it: its two factors' names, the
 // internal factor first.
@@ -24,32 +26,49 @@ struct TNamedCoupling {
     friend bool operator==(const TNamedCoupling&, const TNamedCoupling&) = default;
 };
 
+// The plain text of a comment in each version, paragraphs ending lines.
+struct TCommentChange {
+    QString Old, New;
+
+    friend bool operator==(const TCommentChange&, const TCommentChange&) = default;
+};
+
 struct TFactorDifference {
-    std::int32_t SwotType;
+    std::int32_t SwotType = 0;
+    // The newer name; a removed factor's older one.
     QString Name;
-    TDifference Change;
+    TDifference Change = TDifference::Changed;
+    // Of a renamed factor, its older name.
+    QString OldName;
     // The positions in Items and the marks of each side that has the factor.
     std::optional<std::int32_t> OldPosition, NewPosition;
     std::optional<std::int32_t> OldMark, NewMark;
-    // Of a changed factor: its comment's text differs, formatting aside.
-    bool CommentChanged = false;
+    // Of a changed or renamed factor whose comment's text differs,
+    // formatting aside.
+    std::optional<TCommentChange> Comment;
 
-    bool MarkChanged() const { return Change == TDifference::Changed && OldMark != NewMark; }
+    bool Paired() const { return Change == TDifference::Changed || Change == TDifference::Renamed; }
+    bool MarkChanged() const { return Paired() && OldMark != NewMark; }
+    bool CommentChanged() const { return Comment.has_value(); }
 };
 
 struct TGuidelineDifference {
     QString Name;
-    TDifference Change;
+    TDifference Change = TDifference::Changed;
+    QString OldName;
     // The positions in Guidelines and the weights of each side that has it.
     std::optional<std::size_t> OldPosition, NewPosition;
     std::optional<std::int64_t> OldWeight, NewWeight;
-    // Of a changed conclusion: the couplings only the newer version holds,
-    // in its order, and those only the older one holds, in the older order;
-    // a coupling held twice on one side and once on the other is one of them.
+    // The couplings only the newer version holds, in its order, and those
+    // only the older one holds, in the older order; a coupling held twice on
+    // one side and once on the other is one of them. An added conclusion
+    // gains all its couplings, a removed one loses all.
     std::vector<TNamedCoupling> CouplingsGained, CouplingsLost;
-    bool CommentChanged = false;
+    std::optional<TCommentChange> Comment;
 
-    bool WeightChanged() const { return Change == TDifference::Changed && OldWeight != NewWeight; }
+    bool Paired() const { return Change == TDifference::Changed || Change == TDifference::Renamed; }
+    bool WeightChanged() const { return Paired() && OldWeight != NewWeight; }
+    bool CommentChanged() const { return Comment.has_value(); }
 };
 
 // One side of the comparison as the outputs name it.
@@ -61,21 +80,51 @@ struct TComparedVersion {
     std::array<std::int64_t, std::size(AllCouplingKinds)> QuadrantWeights{};
 };
 
+struct THeadingChange {
+    int Number = 0;
+    QString Old, New;
+
+    friend bool operator==(const THeadingChange&, const THeadingChange&) = default;
+};
+
+// How many entries of a kind changed each way.
+struct TChangeCounts {
+    int Added = 0, Removed = 0, Renamed = 0, Changed = 0;
+
+    friend bool operator==(const TChangeCounts&, const TChangeCounts&) = default;
+};
+
 struct TComparison {
     TComparedVersion Old, New;
     // The headings of the newer version, under which the outputs list the
     // differences.
     TLabels Headings;
+    // The project's own comment, when its text changed, and the headings
+    // whose text changed, by number.
+    std::optional<TCommentChange> ProjectComment;
+    std::vector<THeadingChange> HeadingChanges;
     // By type, from strengths to threats; in each type the added factors in
-    // the newer order, the removed ones in the older order, then the changed
-    // ones in the newer order. Factors of no known type are not compared.
+    // the newer order, the removed ones in the older order, then the renamed
+    // and changed ones in the newer order. Factors of no known type are not
+    // compared.
     std::vector<TFactorDifference> Factors;
-    // The added, removed and changed conclusions, ordered likewise.
+    // The added, removed, renamed and changed conclusions, ordered likewise.
     std::vector<TGuidelineDifference> Guidelines;
 
-    bool NoDifference() const { return Factors.empty() && Guidelines.empty(); }
+    bool TitleChanged() const { return Old.Title != New.Title; }
+    bool ProjectChanged() const {
+        return TitleChanged() || ProjectComment || !HeadingChanges.empty();
+    }
+    bool NoDifference() const { return Factors.empty() && Guidelines.empty() && !ProjectChanged(); }
+    TChangeCounts FactorCounts() const;
+    TChangeCounts GuidelineCounts() const;
 };
 
 // The differences between the older and the newer version, and the titles and
 // quadrant weights of both. The files are for the caller to name.
 TComparison CompareProjects(const TProject& older, const TProject& newer);
+
+// How alike two names are, from 0 to 1: 1 less their edit distance over the
+// length of the longer, blanks at the ends aside and case folded. Below
+// floor, the result is only known to be below it.
+double NameLikeness(const QString& older, const QString& newer, double floor = 0);

@@ -64,13 +64,22 @@ QStringList DocumentLines(const pugi::xml_document& document) {
 } // namespace
 
 TEST(ComparisonReport, JsonHasTheDocumentedShape) {
-    const QByteArray expected = R"({
-        "format": "merovan-comparison", "version": 1,
+    const QByteArray expected = QStringLiteral(R"({
+        "format": "merovan-comparison", "version": 2,
         "old": {"file": "old.swot", "title": "2025"},
         "new": {"file": null, "title": "2026"},
+        "summary": {
+            "factors": {"added": 1, "removed": 1, "renamed": 0, "changed": 2},
+            "conclusions": {"added": 1, "removed": 1, "renamed": 0, "changed": 1}
+        },
+        "project": {
+            "title": ["2025", "2026"],
+            "headings": [{"number": 4, "old": "%1", "new": "Assets"}]
+        },
         "factors": [
             {"type": "strength", "name": "S1", "change": "changed", "mark": [2, 3]},
-            {"type": "weakness", "name": "W1", "change": "changed", "comment": true},
+            {"type": "weakness", "name": "W1", "change": "changed",
+             "comment": {"old": "", "new": "Fewer staff"}},
             {"type": "opportunity", "name": "Market", "change": "added"},
             {"type": "opportunity", "name": "O2", "change": "removed"}
         ],
@@ -79,9 +88,11 @@ TEST(ComparisonReport, JsonHasTheDocumentedShape) {
             {"name": "Keep", "change": "removed"},
             {"name": "Grow", "change": "changed", "weight": [12, 18],
              "couplings": {"added": [["S2", "O1"]], "removed": [["S1", "O1"]]},
-             "comment": true}
+             "comment": {"old": "", "new": "Online first"}}
         ]
-    })";
+    })")
+                                    .arg(TLabels::DefaultValue(hdStrengths))
+                                    .toUtf8();
     EXPECT_EQ(QJsonDocument::fromJson(ComparisonJson(SampleComparison())),
               QJsonDocument::fromJson(expected))
         << ComparisonJson(SampleComparison()).toStdString();
@@ -90,11 +101,14 @@ TEST(ComparisonReport, JsonHasTheDocumentedShape) {
         QJsonDocument::fromJson(ComparisonJson(CompareProjects(*MixedProject(), *MixedProject())));
     EXPECT_EQ(same["factors"].toArray().size(), 0);
     EXPECT_EQ(same["conclusions"].toArray().size(), 0);
+    EXPECT_TRUE(same["project"].toObject().isEmpty());
+    EXPECT_EQ(same["summary"]["factors"]["changed"].toInt(-1), 0);
     EXPECT_TRUE(same["old"]["file"].isNull());
 }
 
-// The document lists, in the text report's styles: both versions, the
-// factors by type, the conclusions, then the quadrant weights side by side.
+// The document lists, in the text report's styles: both versions, what of the
+// project changed, the factors by type, the conclusions, then the quadrant
+// weights side by side.
 TEST(ComparisonReport, DocumentShowsTheSectionsInTheTextReportStyles) {
     pugi::xml_document document = LoadReportTemplate("writer/contentwriter.xml");
     BuildComparisonDocument(document, SampleComparison());
@@ -103,6 +117,10 @@ TEST(ComparisonReport, DocumentShowsTheSectionsInTheTextReportStyles) {
         "|  | Title | File",
         "| Older version | 2025 | old.swot",
         "| Newer version | 2026 | (no file)",
+        "h2 The project",
+        "|  | Older version | Newer version",
+        "| Title | 2025 | 2026",
+        "| Heading 4 | " + TLabels::DefaultValue(hdStrengths) + " | Assets",
         "h2 Factors",
         "h3 Assets",
         "| Factor | Change | Importance | Comment",

@@ -195,7 +195,9 @@ TEST(OfficeConversion, ComparisonDocuments) {
     QTemporaryDir folder;
     const auto newer = Bakery();
     auto older = CopyProject(*newer);
+    // Its comment too, or it would be the same factor renamed.
     older->Items[0]->Name = "An older name";
+    older->Items[0]->Comments.clear();
     older->Items[1]->Mark = older->Items[1]->Mark == mkHigh ? mkLow : mkHigh;
     const TComparison comparison = CompareProjects(*older, *newer);
     for (const char* name : {"c.pdf", "c.odt", "c.docx"})

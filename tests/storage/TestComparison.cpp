@@ -15,20 +15,28 @@ QString Pairs(const std::vector<TNamedCoupling>& couplings) {
     return pairs.join(',');
 }
 
-const char* Word(TDifference change) {
-    return change == TDifference::Added     ? "added"
-           : change == TDifference::Removed ? "removed"
-                                            : "changed";
+// "added", "removed", "changed" or "renamed from Old".
+template <typename TEntry> QString Word(const TEntry& entry) {
+    switch (entry.Change) {
+    case TDifference::Added:
+        return "added";
+    case TDifference::Removed:
+        return "removed";
+    case TDifference::Renamed:
+        return "renamed from " + entry.OldName;
+    default:
+        return "changed";
+    }
 }
 
 // "strength Brand changed mark 2>3 comment": a factor's entry as a line.
 QStringList FactorLines(const TComparison& comparison) {
     QStringList lines;
     for (const TFactorDifference& f : comparison.Factors) {
-        QString line = QStringLiteral("%1 %2 %3").arg(TypeWord(f.SwotType), f.Name, Word(f.Change));
+        QString line = QStringLiteral("%1 %2 %3").arg(TypeWord(f.SwotType), f.Name, Word(f));
         if (f.MarkChanged())
             line += QStringLiteral(" mark %1>%2").arg(*f.OldMark).arg(*f.NewMark);
-        if (f.CommentChanged)
+        if (f.CommentChanged())
             line += QStringLiteral(" comment");
         lines << line;
     }
@@ -39,14 +47,14 @@ QStringList FactorLines(const TComparison& comparison) {
 QStringList GuidelineLines(const TComparison& comparison) {
     QStringList lines;
     for (const TGuidelineDifference& g : comparison.Guidelines) {
-        QString line = g.Name + ' ' + Word(g.Change);
+        QString line = g.Name + ' ' + Word(g);
         if (g.WeightChanged())
             line += QStringLiteral(" weight %1>%2").arg(*g.OldWeight).arg(*g.NewWeight);
         if (!g.CouplingsGained.empty())
             line += " +" + Pairs(g.CouplingsGained);
         if (!g.CouplingsLost.empty())
             line += " -" + Pairs(g.CouplingsLost);
-        if (g.CommentChanged)
+        if (g.CommentChanged())
             line += QStringLiteral(" comment");
         lines << line;
     }
@@ -85,21 +93,21 @@ TEST(Comparison, FactorsPairByTypeAndNameInOrder) {
          MakeProject({{" Brand  ", stStrength, 2}}),
          MakeProject({{"Brand", stStrength, 2}}),
          {}},
-        {"the case counts",
+        {"the case counts for the name, not for renaming",
          MakeProject({{"brand", stStrength, 2}}),
          MakeProject({{"Brand", stStrength, 2}}),
-         {"strength Brand added", "strength brand removed"}},
+         {"strength Brand renamed from brand"}},
         {"the type counts",
          MakeProject({{"Rent", stWeakness, 2}}),
          MakeProject({{"Rent", stThreat, 2}}),
          {"weakness Rent removed", "threat Rent added"}},
         {"by type, then added, removed, changed",
-         MakeProject({{"T1", stThreat, 1}, {"S1", stStrength, 1}, {"S2", stStrength, 1}}),
-         MakeProject({{"S3", stStrength, 1},
+         MakeProject({{"T1", stThreat, 1}, {"S1", stStrength, 1}, {"Brand", stStrength, 1}}),
+         MakeProject({{"Oven", stStrength, 1},
                       {"T1", stThreat, 2},
                       {"S1", stStrength, 3},
                       {"O1", stOpportunity, 2}}),
-         {"strength S3 added", "strength S2 removed", "strength S1 changed mark 1>3",
+         {"strength Oven added", "strength Brand removed", "strength S1 changed mark 1>3",
           "opportunity O1 added", "threat T1 changed mark 1>2"}},
     };
     for (const auto& c : cases) {
@@ -107,6 +115,135 @@ TEST(Comparison, FactorsPairByTypeAndNameInOrder) {
         EXPECT_EQ(FactorLines(comparison).join('\n'), c.expected.join('\n')) << c.what;
         EXPECT_TRUE(comparison.Guidelines.empty()) << c.what;
     }
+}
+
+// Of the entries left unpaired by name, an older and a newer one are the same
+// one renamed when their comments say the same, or when their names are alike
+// enough; the best pairs first, ties by position. A rename may come with any
+// other change, and couplings are compared through it.
+TEST(Comparison, RenamesPairWhatCommentsAndNamesTell) {
+    const auto commented = [](std::unique_ptr<TProject> project,
+                              const std::vector<std::pair<std::size_t, const char*>>& comments) {
+        for (const auto& [position, text] : comments)
+            project->Items[position]->Comments = PlainTextToLines(text);
+        return project;
+    };
+    const struct {
+        const char* what;
+        std::unique_ptr<TProject> older, newer;
+        QStringList factors;
+        QStringList conclusions;
+    } cases[] = {
+        {"a similar name",
+         MakeProject({{"Loyal customer", stStrength, 2}}),
+         MakeProject({{"Loyal customers", stStrength, 2}}),
+         {"strength Loyal customers renamed from Loyal customer"},
+         {}},
+        {"the same comment under another name",
+         commented(MakeProject({{"Brand", stStrength, 2}}), {{0, "Known since 1920"}}),
+         commented(MakeProject({{"Label", stStrength, 2}}), {{0, "Known since 1920"}}),
+         {"strength Label renamed from Brand"},
+         {}},
+        {"names too far apart stay removed and added",
+         MakeProject({{"Brand", stStrength, 2}}),
+         MakeProject({{"Label", stStrength, 2}}),
+         {"strength Label added", "strength Brand removed"},
+         {}},
+        {"half the letters alike is enough",
+         MakeProject({{"Rent", stWeakness, 2}}),
+         MakeProject({{"Rent due", stWeakness, 2}}),
+         {"weakness Rent due renamed from Rent"},
+         {}},
+        {"a tie goes to the first older one",
+         MakeProject({{"Shop A", stOpportunity, 2}, {"Shop B", stOpportunity, 2}}),
+         MakeProject({{"Shop C", stOpportunity, 2}}),
+         {"opportunity Shop B removed", "opportunity Shop C renamed from Shop A"},
+         {}},
+        {"the same comment wins over a similar name",
+         commented(MakeProject({{"Rents", stThreat, 1}, {"Rent", stThreat, 1}}), {{1, "High"}}),
+         commented(MakeProject({{"Rent costs", stThreat, 1}}), {{0, "High"}}),
+         {"threat Rents removed", "threat Rent costs renamed from Rent"},
+         {}},
+        {"renamed and re-marked and re-worded at once",
+         commented(MakeProject({{"Loyal customer", stStrength, 2}}), {{0, "Many"}}),
+         commented(MakeProject({{"Loyal customers", stStrength, 3}}), {{0, "Most"}}),
+         {"strength Loyal customers renamed from Loyal customer mark 2>3 comment"},
+         {}},
+        {"a coupling through a renamed factor is the same coupling",
+         MakeProject({{"S1", stStrength, 2}, {"Export", stOpportunity, 3}}, {{"Grow", {{0, 1}}}}),
+         MakeProject({{"S1", stStrength, 2}, {"Exports", stOpportunity, 3}}, {{"Grow", {{0, 1}}}}),
+         {"opportunity Exports renamed from Export"},
+         {}},
+        {"conclusions are renamed by the same rule, and re-linked",
+         MixedProject({{"Sell online", {{0, 1}}}}),
+         MixedProject({{"Sell online now", {{0, 1}, {2, 3}}}}),
+         {},
+         {"Sell online now renamed from Sell online weight 6>9 +W1/T1"}},
+        {"added and removed conclusions list their couplings",
+         MixedProject({{"Keep", {{2, 3}}}}),
+         MixedProject({{"New", {{0, 1}, {4, 5}}}}),
+         {},
+         {"New added +S1/O1,S2/O2", "Keep removed -W1/T1"}},
+    };
+    for (const auto& c : cases) {
+        const TComparison comparison = CompareProjects(*c.older, *c.newer);
+        EXPECT_EQ(FactorLines(comparison).join('\n').toStdString(),
+                  c.factors.join('\n').toStdString())
+            << c.what;
+        EXPECT_EQ(GuidelineLines(comparison).join('\n').toStdString(),
+                  c.conclusions.join('\n').toStdString())
+            << c.what;
+    }
+}
+
+// The title, the project's comment as text and each heading whose text
+// changed are told, and counted nowhere else.
+TEST(Comparison, TheProjectsTitleCommentAndHeadingsAreCompared) {
+    auto older = MixedProject();
+    auto newer = MixedProject();
+    older->Title = "Bakery";
+    newer->Title = "Bakery 2026";
+    older->Comments = PlainTextToLines("First\nSecond");
+    newer->Comments = PlainTextToLines("First\nThird");
+    newer->Labels.SetValue(hdStrengths, "Assets");
+    newer->Labels.SetValue(hdConclusions, "Strategies");
+    const TComparison comparison = CompareProjects(*older, *newer);
+    EXPECT_TRUE(comparison.TitleChanged());
+    ASSERT_TRUE(comparison.ProjectComment);
+    EXPECT_EQ(*comparison.ProjectComment, (TCommentChange{"First\nSecond", "First\nThird"}));
+    EXPECT_EQ(comparison.HeadingChanges,
+              (std::vector<THeadingChange>{
+                  {hdStrengths, TLabels::DefaultValue(hdStrengths), "Assets"},
+                  {hdConclusions, TLabels::DefaultValue(hdConclusions), "Strategies"}}));
+    EXPECT_TRUE(comparison.Factors.empty());
+    EXPECT_FALSE(comparison.NoDifference());
+    EXPECT_EQ(comparison.FactorCounts(), TChangeCounts{});
+
+    newer->Comments = PlainTextToLines("First\nSecond");
+    newer->Labels = older->Labels;
+    newer->Title = older->Title;
+    EXPECT_TRUE(CompareProjects(*older, *newer).NoDifference());
+}
+
+// How alike two names are: edits over the longer length, case folded and
+// blanks at the ends aside.
+TEST(Comparison, NameLikenessIsOneLessEditsOverLength) {
+    const struct {
+        const char* older;
+        const char* newer;
+        double likeness;
+    } cases[] = {
+        {"Rent", "Rent", 1},
+        {" Rent ", "rENT", 1},
+        {"Rent", "Rents", 0.8},
+        {"Rent", "Rent due", 0.5},
+        {"kitten", "sitting", 1 - 3.0 / 7},
+        {"Brand", "Label", 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(NameLikeness(c.older, c.newer), c.likeness) << c.older << " " << c.newer;
+    EXPECT_LT(NameLikeness("Brand", "Label", 0.5), 0.5) << "cut short below the floor";
+    EXPECT_LT(NameLikeness("A", "A longer name", 0.5), 0.5);
 }
 
 // Formatting alone is no change; any change of the text is one, a change of
@@ -172,7 +309,7 @@ TEST(Comparison, ConclusionsCompareWeightsAndCouplingsByName) {
         {"namesakes pair in order; added, removed, then changed",
          MixedProject({{"Grow", {{0, 1}}}, {"Keep", {}}, {"Grow", {{2, 3}}}}),
          MixedProject({{"New", {{4, 5}}}, {"Grow", {{0, 1}}}, {"Grow", {}}}),
-         {"New added", "Keep removed", "Grow changed weight 3>0 -W1/T1"}},
+         {"New added +S2/O2", "Keep removed", "Grow changed weight 3>0 -W1/T1"}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(GuidelineLines(CompareProjects(*c.older, *c.newer)).join('\n'),
@@ -199,6 +336,37 @@ TEST(Comparison, VersionsCarryTheirTitlesAndQuadrantWeights) {
     EXPECT_EQ(comparison.Old.QuadrantWeights, (std::array<std::int64_t, 4>{6, 0, 0, 0}));
     EXPECT_EQ(comparison.New.QuadrantWeights, (std::array<std::int64_t, 4>{6, 9, 0, 3}));
     EXPECT_EQ(comparison.Headings.Value(hdStrengths), "Assets");
+}
+
+// Every factor and conclusion of an example renamed a little: each is listed
+// as renamed and nothing else, the couplings through the renames staying the
+// same couplings.
+TEST(Comparison, AnExampleRenamedThroughoutIsRenamedAndNothingElse) {
+    for (const char* example : {"Family bakery - online sales.swot", "Town library - renewal.swot",
+                                "fr/Boulangerie familiale - vente en ligne.swot"}) {
+        const auto older =
+            ReadProject(QStringLiteral(MEROVAN_RESOURCES_DIR "/templates/") + example);
+        auto newer = CopyProject(*older);
+        for (auto& item : newer->Items)
+            item->Name = item->Name.trimmed() + " 2";
+        for (auto& guideline : newer->Guidelines)
+            guideline->Name = guideline->Name.trimmed() + " 2";
+        const TComparison comparison = CompareProjects(*older, *newer);
+        EXPECT_EQ(comparison.FactorCounts(),
+                  (TChangeCounts{0, 0, static_cast<int>(older->Items.size()), 0}))
+            << example;
+        EXPECT_EQ(comparison.GuidelineCounts(),
+                  (TChangeCounts{0, 0, static_cast<int>(older->Guidelines.size()), 0}))
+            << example;
+        for (const TFactorDifference& factor : comparison.Factors)
+            EXPECT_EQ(factor.Name, factor.OldName + " 2") << example;
+        for (const TGuidelineDifference& guideline : comparison.Guidelines) {
+            EXPECT_EQ(guideline.Name, guideline.OldName + " 2") << example;
+            EXPECT_TRUE(guideline.CouplingsGained.empty() && guideline.CouplingsLost.empty() &&
+                        !guideline.WeightChanged())
+                << example << ": " << guideline.Name.toStdString();
+        }
+    }
 }
 
 TEST(Comparison, AProjectAgainstItselfListsNothing) {
