@@ -361,12 +361,12 @@ void TOffice::Convert(const QString& source, const QString& target, const QStrin
     // The suite stores into our folder; only a whole file reaches the target.
     const QString stored = WorkPath + QStringLiteral("/converted");
     try {
-        // A text document's table of contents is filled in, whatever the format.
+        // A text document's table of contents is filled in, whatever the
+        // format; a short document may have none.
         const uno::Reference<text::XDocumentIndexesSupplier> supplier(document, uno::UNO_QUERY);
-        if (supplier.is()) {
-            const uno::Reference<container::XIndexAccess> indexes = supplier->getDocumentIndexes();
-            if (!indexes.is() || indexes->getCount() == 0)
-                throw EConversionError(QStringLiteral("the document has no index to refresh"));
+        const uno::Reference<container::XIndexAccess> indexes =
+            supplier.is() ? supplier->getDocumentIndexes() : nullptr;
+        if (indexes.is() && indexes->getCount() > 0) {
             uno::Reference<text::XDocumentIndex> index(indexes->getByIndex(0),
                                                        uno::UNO_QUERY_THROW);
 #pragma GCC diagnostic push

@@ -15,6 +15,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
+#include <algorithm>
+#include <cstdlib>
 #include <numeric>
 
 namespace {
@@ -144,6 +146,61 @@ QString HtmlLines(const QString& cell) {
     return cell.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"));
 }
 
+// The counts that are not zero, each in its words, joined.
+QString Counts(std::initializer_list<std::pair<int, int>> counts) {
+    QStringList parts;
+    for (const auto& [id, count] : counts)
+        if (count > 0)
+            parts << FillTemplate(LoadStr(id), QString::number(count));
+    return parts.join(QStringLiteral(", "));
+}
+
+// What changed, in a few sentences: how many factors and conclusions changed
+// each way, and whether the project's own texts did.
+QString Summary(const TComparison& comparison) {
+    if (comparison.NoDifference())
+        return LoadStr(StrSummaryNone);
+    QStringList sentences;
+    const TChangeCounts factors = comparison.FactorCounts();
+    const auto remarked =
+        std::ranges::count_if(comparison.Factors, &TFactorDifference::MarkChanged);
+    const QString factorCounts = Counts({{StrCountAdded, factors.Added},
+                                         {StrCountRemoved, factors.Removed},
+                                         {StrCountRenamed, factors.Renamed},
+                                         {StrCountChanged, factors.Changed},
+                                         {StrCountRemarked, static_cast<int>(remarked)}});
+    if (!factorCounts.isEmpty())
+        sentences << FillTemplate(LoadStr(StrSummaryFactors), factorCounts);
+    const TChangeCounts conclusions = comparison.GuidelineCounts();
+    int heavier = 0;
+    int lighter = 0;
+    for (const TGuidelineDifference& guideline : comparison.Guidelines)
+        if (guideline.WeightChanged())
+            ++(*guideline.NewWeight > *guideline.OldWeight ? heavier : lighter);
+    const QString conclusionCounts = Counts({{StrCountAdded, conclusions.Added},
+                                             {StrCountRemoved, conclusions.Removed},
+                                             {StrCountRenamed, conclusions.Renamed},
+                                             {StrCountChanged, conclusions.Changed},
+                                             {StrCountHeavier, heavier},
+                                             {StrCountLighter, lighter}});
+    if (!conclusionCounts.isEmpty())
+        sentences << FillTemplate(LoadStr(StrSummaryConclusions), conclusionCounts);
+    if (comparison.ProjectChanged())
+        sentences << LoadStr(StrSummaryProject);
+    return sentences.join(QLatin1Char(' '));
+}
+
+QString Difference(std::int64_t before, std::int64_t after) {
+    if (before == after)
+        return {};
+    return (after > before ? QStringLiteral("+") : QStringLiteral("−")) +
+           QString::number(std::abs(after - before));
+}
+
+// At most this many factors and conclusions listed, the comparison's document
+// fits a few pages and needs no table of contents.
+constexpr std::size_t ShortComparison = 20;
+
 // Widths of the document's tables: the text report's tables are 17 cm wide.
 constexpr double TableWidthCm = 16.999;
 
@@ -159,7 +216,7 @@ std::vector<TComparisonSection> ComparisonSections(const TComparison& comparison
          {3, 6, 8},
          {{{LoadStr(StrOlderVersion), comparison.Old.Title, FileText(comparison.Old)}, {}, {}},
           {{LoadStr(StrNewerVersion), comparison.New.Title, FileText(comparison.New)}, {}, {}}},
-         {}});
+         Summary(comparison)});
 
     if (comparison.ProjectChanged()) {
         TComparisonSection project{2,
@@ -193,7 +250,7 @@ std::vector<TComparisonSection> ComparisonSections(const TComparison& comparison
                                    headings.Value(TypeHeading(type)),
                                    {LoadStr(StrComparedFactor), LoadStr(StrComparedChange),
                                     LoadStr(StrComparedImportance), LoadStr(StrComparedComment)},
-                                   {6, 3, 5, 3},
+                                   {7, 5, 5, 3},
                                    {},
                                    {}};
         for (const TFactorDifference& factor : comparison.Factors)
@@ -212,7 +269,7 @@ std::vector<TComparisonSection> ComparisonSections(const TComparison& comparison
                                    {LoadStr(StrComparedConclusion), LoadStr(StrComparedChange),
                                     LoadStr(StrComparedWeight), LoadStr(StrCouplingsGained),
                                     LoadStr(StrCouplingsLost), LoadStr(StrComparedComment)},
-                                   {6, 7, 4, 7, 7, 7},
+                                   {9, 6, 4, 6, 6, 5},
                                    {},
                                    {}};
     for (const TGuidelineDifference& guideline : comparison.Guidelines)
@@ -229,19 +286,21 @@ std::vector<TComparisonSection> ComparisonSections(const TComparison& comparison
     }
     sections.push_back(std::move(conclusions));
 
-    TComparisonSection quadrants{
-        2,
-        LoadStr(StrQuadrantWeights),
-        {LoadStr(StrComparedStrategy), LoadStr(StrOlderVersion), LoadStr(StrNewerVersion)},
-        {7, 5, 5},
-        {},
-        {}};
+    TComparisonSection quadrants{2,
+                                 LoadStr(StrQuadrantWeights),
+                                 {LoadStr(StrComparedStrategy), LoadStr(StrOlderVersion),
+                                  LoadStr(StrNewerVersion), LoadStr(StrComparedDifference)},
+                                 {7, 4, 4, 3},
+                                 {},
+                                 {}};
     for (std::size_t k = 0; k < std::size(AllCouplingKinds); ++k)
-        quadrants.Rows.push_back({{headings.Value(KindHeading(AllCouplingKinds[k])),
-                                   QString::number(comparison.Old.QuadrantWeights[k]),
-                                   QString::number(comparison.New.QuadrantWeights[k])},
-                                  {},
-                                  {}});
+        quadrants.Rows.push_back(
+            {{headings.Value(KindHeading(AllCouplingKinds[k])),
+              QString::number(comparison.Old.QuadrantWeights[k]),
+              QString::number(comparison.New.QuadrantWeights[k]),
+              Difference(comparison.Old.QuadrantWeights[k], comparison.New.QuadrantWeights[k])},
+             {},
+             {}});
     sections.push_back(std::move(quadrants));
     return sections;
 }
@@ -300,7 +359,11 @@ QByteArray ComparisonHtml(const TComparison& comparison) {
                        "th { background: #e6e6e6; }\n"
                        "td.number { text-align: right; }\n"
                        "</style>\n</head>\n<body>\n")
-            .arg(PageLanguage(), sections.front().Heading.toHtmlEscaped());
+            .arg(PageLanguage(),
+                 (comparison.New.Title.isEmpty()
+                      ? sections.front().Heading
+                      : sections.front().Heading + QStringLiteral(" — ") + comparison.New.Title)
+                     .toHtmlEscaped());
     for (const TComparisonSection& section : sections) {
         page += QStringLiteral("<h%1>%2</h%1>\n")
                     .arg(section.Level)
@@ -370,12 +433,12 @@ void BuildComparisonDocument(pugi::xml_document& document, const TComparison& co
     };
 
     int tables = 0;
-    for (const TComparisonSection& section : ComparisonSections(comparison)) {
+    const auto addSection = [&](const TComparisonSection& section) {
         AddHeading(body, section.Heading, section.Level);
         if (!section.Note.isEmpty())
             AddPlainParagraphs(body, {section.Note});
         if (section.Columns.isEmpty())
-            continue;
+            return;
         const std::string name = "Comparison" + std::to_string(++tables);
         pugi::xml_node tableNode = body.append_child(table.c_str());
         tableNode.append_attribute(tableName.c_str()).set_value(name.c_str());
@@ -407,7 +470,25 @@ void BuildComparisonDocument(pugi::xml_document& document, const TComparison& co
             for (const QString& text : line.Cells)
                 addCell(tableRow, text, false);
         }
+    };
+    // The versions and the summary open the first page, before the table of
+    // contents; a short comparison has none.
+    const pugi::xml_node contentsTable =
+        body.child(names(TextNamespace, "table-of-content").c_str());
+    const pugi::xml_node pageBreak = contentsTable.next_sibling();
+    const std::vector<TComparisonSection> sections = ComparisonSections(comparison);
+    addSection(sections.front());
+    if (contentsTable) {
+        if (comparison.Factors.size() + comparison.Guidelines.size() <= ShortComparison) {
+            body.remove_child(pageBreak);
+            body.remove_child(contentsTable);
+        } else {
+            while (pageBreak.next_sibling())
+                body.insert_move_before(pageBreak.next_sibling(), contentsTable);
+        }
     }
+    for (std::size_t k = 1; k < sections.size(); ++k)
+        addSection(sections[k]);
 }
 
 const QStringList& ComparisonExtensions() {

@@ -43,6 +43,10 @@ TDlgCompare::TDlgCompare(QWidget* parent) : QDialog(parent) {
     setWindowTitle(LoadStr(StrComparisonTitle));
     resize(760, 520);
     auto* layout = new QVBoxLayout(this);
+    LbSummary = new QLabel(this);
+    LbSummary->setObjectName(QStringLiteral("LbSummary"));
+    LbSummary->setWordWrap(true);
+    LbSummary->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     auto* caption = new QLabel(LoadStr(StrDifferences), this);
     LstDifferences = new QTreeWidget(this);
     LstDifferences->setObjectName(QStringLiteral("LstDifferences"));
@@ -61,6 +65,7 @@ TDlgCompare::TDlgCompare(QWidget* parent) : QDialog(parent) {
     swap->setAutoDefault(false);
     QPushButton* close = buttons->addButton(LoadStr(StrCompareClose), QDialogButtonBox::RejectRole);
     close->setObjectName(QStringLiteral("BtClose"));
+    layout->addWidget(LbSummary);
     layout->addWidget(caption);
     layout->addWidget(LstDifferences, 1);
     layout->addWidget(LbHint);
@@ -100,7 +105,10 @@ void TDlgCompare::Fill(const TComparison& comparison) {
         for (int c = 0; c < 3; ++c)
             group->setFont(c, bold);
         group->setFlags(Qt::ItemIsEnabled);
-        if (!section.Note.isEmpty())
+        // The summary stands above the list, whose columns it would widen.
+        if (section.Level == 1)
+            LbSummary->setText(section.Note);
+        else if (!section.Note.isEmpty())
             new QTreeWidgetItem(group, {section.Note});
         for (const TComparisonRow& row : section.Rows) {
             auto* line = new QTreeWidgetItem(group, ListColumns(section.Columns, row.Cells));

@@ -37,6 +37,7 @@ private:
     void BtSwapClick();
 
     bool FShownIsNewer = true;
+    QLabel* LbSummary;
     QLabel* LbHint;
     QTreeWidget* LstDifferences;
 };

@@ -114,6 +114,9 @@ TEST(ComparisonReport, DocumentShowsTheSectionsInTheTextReportStyles) {
     BuildComparisonDocument(document, SampleComparison());
     const QStringList expected{
         "h1 Comparison of two versions",
+        "Factors: 1 added, 1 removed, 2 changed, 1 re-marked. Conclusions: 1 added, 1 removed, "
+        "1 changed, 1 gained weight. The title, the comment or the headings of the project "
+        "changed.",
         "|  | Title | File",
         "| Older version | 2025 | old.swot",
         "| Newer version | 2026 | (no file)",
@@ -138,16 +141,16 @@ TEST(ComparisonReport, DocumentShowsTheSectionsInTheTextReportStyles) {
         "| Keep | Removed | 0 |  |  | ",
         "| Grow | Changed | 12 → 18 | S2 / O1 | S1 / O1 | Changed",
         "h2 Weights of the strategy quadrants",
-        "| Strategy | Older version | Newer version",
-        "| Pieces of luck | 12 | 18",
-        "| Challenges | 0 | 0",
-        "| Conflicts | 0 | 0",
-        "| Dangers | 0 | 0",
+        "| Strategy | Older version | Newer version | Difference",
+        "| Pieces of luck | 12 | 18 | +6",
+        "| Challenges | 0 | 0 | ",
+        "| Conflicts | 0 | 0 | ",
+        "| Dangers | 0 | 0 | ",
     };
     EXPECT_EQ(DocumentLines(document).join('\n').toStdString(), expected.join('\n').toStdString());
 
     const pugi::xml_node root = document.document_element();
-    EXPECT_STREQ(root.select_node("//text:index-title-template").node().child_value(), "Contents");
+    EXPECT_FALSE(root.select_node("//text:table-of-content")) << "a short comparison has none";
     // Header cells are bold; every cell has the report's bordered cell style,
     // and every column a width, the table's summing to the report's width.
     EXPECT_STREQ(root.select_node("//table:table-header-rows//text:span")
@@ -179,6 +182,30 @@ TEST(ComparisonReport, DocumentSaysWhenAPartHasNoDifference) {
     const QStringList parts = lines.mid(lines.indexOf("h2 Factors"), 4);
     EXPECT_EQ(parts, (QStringList{"h2 Factors", "No difference.", "h2 Synthesis of conclusions",
                                   "No difference."}));
+}
+
+// A long comparison keeps its table of contents, after the versions and the
+// summary, which open the first page; the contents are titled in the
+// interface's language.
+TEST(ComparisonReport, ALongDocumentOpensWithTheSummaryBeforeItsContents) {
+    auto newer = MakeProject({});
+    for (int i = 0; i < 21; ++i) {
+        auto item = std::make_unique<TTOWSItem>();
+        item->Name = QStringLiteral("Factor %1").arg(i);
+        item->SwotType = stStrength;
+        item->Mark = mkMedium;
+        newer->Items.push_back(std::move(item));
+    }
+    pugi::xml_document document = LoadReportTemplate("writer/contentwriter.xml");
+    BuildComparisonDocument(document, CompareProjects(*MakeProject({}), *newer));
+    QStringList opening;
+    for (const pugi::xml_node node : document.document_element().child("office:body").children())
+        opening << QString::fromUtf8(node.name());
+    EXPECT_EQ(opening.mid(0, 5),
+              (QStringList{"text:h", "text:p", "table:table", "text:table-of-content", "text:p"}));
+    EXPECT_TRUE(DocumentLines(document).value(1).startsWith("Factors: 21 added."));
+    EXPECT_STREQ(document.select_node("//text:index-title-template").node().child_value(),
+                 "Contents");
 }
 
 // A page of its own: its language, its styles inside, names escaped, lines

@@ -190,7 +190,8 @@ TEST(OfficeConversion, OpenDocumentAndOfficeOpenXmlReports) {
 }
 
 // The comparison document goes through the text report's conversion: its
-// headings, tables and table of contents reach every format.
+// summary, headings and tables reach every format; short, it has no table of
+// contents to fill.
 TEST(OfficeConversion, ComparisonDocuments) {
     QTemporaryDir folder;
     const auto newer = Bakery();
@@ -203,8 +204,9 @@ TEST(OfficeConversion, ComparisonDocuments) {
     for (const char* name : {"c.pdf", "c.odt", "c.docx"})
         WriteComparison(comparison, ProgramFolder(), folder.filePath(name));
     const QString pdf = PdfText(folder.filePath("c.pdf"));
-    for (const char* shown : {"Contents", "Comparison of two versions", "An older name",
-                              "Weights of the strategy quadrants", "Pieces of luck"})
+    for (const char* shown :
+         {"Factors: 1 added, 1 removed", "Comparison of two versions", "An older name",
+          "Weights of the strategy quadrants", "Pieces of luck"})
         EXPECT_TRUE(pdf.contains(shown)) << shown << '\n' << pdf.toStdString();
     EXPECT_TRUE(
         XmlText(ZipEntry(folder.filePath("c.odt"), "content.xml")).contains("Couplings gained"));

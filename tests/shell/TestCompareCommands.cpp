@@ -113,13 +113,17 @@ TEST_F(CompareCommands, CompareWithListsTheDifferencesAndChoosingShowsThem) {
             "  New | Added | Weight: 6; Couplings gained: W1 / Market",
             "  Keep | Removed | Weight: 0",
             "  Grow | Changed | Weight: 6 → 9; Couplings gained: S2 / O1; Couplings lost: S1 / O1",
-            "Weights of the strategy quadrants | Older version | Newer version",
-            "  Pieces of luck | 6 | 9",
-            "  Challenges | 0 | 6",
-            "  Conflicts | 0 | 0",
-            "  Dangers | 0 | 0",
+            "Weights of the strategy quadrants | Older version",
+            "  Pieces of luck | 6 | Newer version: 9; Difference: +3",
+            "  Challenges | 0 | Newer version: 6; Difference: +6",
+            "  Conflicts | 0 | Newer version: 0",
+            "  Dangers | 0 | Newer version: 0",
         };
         EXPECT_EQ(TreeLines(tree).join('\n').toStdString(), expected.join('\n').toStdString());
+        EXPECT_EQ(dialog.findChild<QLabel*>("LbSummary")->text(),
+                  "Factors: 1 added, 1 removed, 1 changed, 1 re-marked. Conclusions: 1 added, "
+                  "1 removed, 1 changed, 1 gained weight. The title, the comment or the headings "
+                  "of the project changed.");
         EXPECT_EQ(dialog.findChild<QLabel*>("LbHint")->text(),
                   "Choose a factor or a conclusion to show it in the workspace.");
 
