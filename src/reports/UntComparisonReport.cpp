@@ -52,9 +52,17 @@ QString FactorImportance(const TLabels& headings, const TFactorDifference& facto
     return MarkText(headings, factor.NewMark ? *factor.NewMark : *factor.OldMark);
 }
 
+// The weight, and what moved it: the marks that changed under couplings it
+// holds in both versions (the couplings gained and lost have their columns).
 QString GuidelineWeight(const TGuidelineDifference& guideline) {
-    if (guideline.WeightChanged())
-        return Arrow(QString::number(*guideline.OldWeight), QString::number(*guideline.NewWeight));
+    if (guideline.WeightChanged()) {
+        QStringList lines{
+            Arrow(QString::number(*guideline.OldWeight), QString::number(*guideline.NewWeight))};
+        for (const TMarkChange& mark : guideline.MarkChanges)
+            lines << mark.Factor + QStringLiteral(": ") +
+                         Arrow(QString::number(mark.Old), QString::number(mark.New));
+        return lines.join(QLatin1Char('\n'));
+    }
     return QString::number(guideline.NewWeight ? *guideline.NewWeight : *guideline.OldWeight);
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <deque>
 #include <map>
+#include <set>
 #include <tuple>
 
 namespace {
@@ -122,10 +123,17 @@ using TFactorKey = std::int64_t;
 class TFactorMap {
 public:
     TFactorMap(const TProject& older, const TProject& newer)
-        : FOlder(older), FNewer(newer), FNewerOf(older.Items.size()) {}
+        : FOlder(older), FNewer(newer), FNewerOf(older.Items.size()), FOlderOf(newer.Items.size()) {
+    }
 
     void Pair(std::int32_t olderPosition, std::int32_t newerPosition) {
         FNewerOf[static_cast<std::size_t>(olderPosition)] = newerPosition;
+        FOlderOf[static_cast<std::size_t>(newerPosition)] = olderPosition;
+    }
+
+    // The older position of a factor of the newer version, when it has one.
+    std::optional<std::int32_t> OlderOf(TFactorKey key) const {
+        return key >= 0 ? FOlderOf[static_cast<std::size_t>(key)] : std::nullopt;
     }
 
     TFactorKey OlderKey(std::int32_t position) const {
@@ -146,6 +154,7 @@ private:
     const TProject& FOlder;
     const TProject& FNewer;
     std::vector<std::optional<std::int32_t>> FNewerOf;
+    std::vector<std::optional<std::int32_t>> FOlderOf;
 };
 
 using TKeyedCoupling = std::pair<TFactorKey, TFactorKey>;
@@ -179,6 +188,28 @@ std::vector<TNamedCoupling> Lacking(const TFactorMap& factors,
             lacking.push_back({factors.Name(coupling.first), factors.Name(coupling.second)});
     }
     return lacking;
+}
+
+// The factors of the couplings held in both versions whose marks changed.
+std::vector<TMarkChange> MarkChanges(const TFactorMap& factors,
+                                     const std::vector<TKeyedCoupling>& olderCouplings,
+                                     const std::vector<TKeyedCoupling>& newerCouplings) {
+    std::set<TKeyedCoupling> older(olderCouplings.begin(), olderCouplings.end());
+    std::set<TFactorKey> told;
+    std::vector<TMarkChange> changes;
+    for (const TKeyedCoupling& coupling : newerCouplings) {
+        if (!older.contains(coupling))
+            continue;
+        for (const TFactorKey key : {coupling.first, coupling.second}) {
+            const std::optional<std::int32_t> before = factors.OlderOf(key);
+            const std::int32_t oldMark =
+                factors.Older().Items[static_cast<std::size_t>(*before)]->Mark;
+            const std::int32_t newMark = factors.Newer().Items[static_cast<std::size_t>(key)]->Mark;
+            if (oldMark != newMark && told.insert(key).second)
+                changes.push_back({factors.Name(key), oldMark, newMark});
+        }
+    }
+    return changes;
 }
 
 TComparedVersion Version(const TProject& project) {
@@ -292,6 +323,8 @@ void CompareGuidelines(const TFactorMap& map, std::vector<TGuidelineDifference>&
         const std::vector<TKeyedCoupling> newerCouplings = Couplings(map, after, false);
         paired.CouplingsGained = Lacking(map, newerCouplings, olderCouplings);
         paired.CouplingsLost = Lacking(map, olderCouplings, newerCouplings);
+        if (paired.WeightChanged())
+            paired.MarkChanges = MarkChanges(map, olderCouplings, newerCouplings);
         paired.Comment = CommentChange(before.Comments, after.Comments);
         if (pairing.Renamed[k] || paired.WeightChanged() || !paired.CouplingsGained.empty() ||
             !paired.CouplingsLost.empty() || paired.CommentChanged())

@@ -52,6 +52,15 @@ struct TFactorDifference {
     bool CommentChanged() const { return Comment.has_value(); }
 };
 
+// A factor whose importance mark changed, as a conclusion that holds it in
+// both versions tells why its weight moved.
+struct TMarkChange {
+    QString Factor;
+    std::int32_t Old = 0, New = 0;
+
+    friend bool operator==(const TMarkChange&, const TMarkChange&) = default;
+};
+
 struct TGuidelineDifference {
     QString Name;
     TDifference Change = TDifference::Changed;
@@ -64,6 +73,10 @@ struct TGuidelineDifference {
     // one side and once on the other is one of them. An added conclusion
     // gains all its couplings, a removed one loses all.
     std::vector<TNamedCoupling> CouplingsGained, CouplingsLost;
+    // Of a renamed or changed conclusion whose weight differs: the factors of
+    // couplings it holds in both versions whose marks changed, in the order
+    // of its newer records.
+    std::vector<TMarkChange> MarkChanges;
     std::optional<TCommentChange> Comment;
 
     bool Paired() const { return Change == TDifference::Changed || Change == TDifference::Renamed; }

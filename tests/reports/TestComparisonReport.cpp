@@ -139,7 +139,7 @@ TEST(ComparisonReport, DocumentShowsTheSectionsInTheTextReportStyles) {
         "| Conclusion | Change | Weight | Couplings gained | Couplings lost | Comment",
         "| New | Added | 0 |  |  | ",
         "| Keep | Removed | 0 |  |  | ",
-        "| Grow | Changed | 12 → 18 | S2 / O1 | S1 / O1 | Changed",
+        "| Grow | Changed | 12 → 18+S1: 2 → 3 | S2 / O1 | S1 / O1 | Changed",
         "h2 Weights of the strategy quadrants",
         "| Strategy | Older version | Newer version | Difference",
         "| Pieces of luck | 12 | 18 | +6",

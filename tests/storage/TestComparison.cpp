@@ -50,6 +50,8 @@ QStringList GuidelineLines(const TComparison& comparison) {
         QString line = g.Name + ' ' + Word(g);
         if (g.WeightChanged())
             line += QStringLiteral(" weight %1>%2").arg(*g.OldWeight).arg(*g.NewWeight);
+        for (const TMarkChange& mark : g.MarkChanges)
+            line += QStringLiteral(" %1 %2>%3").arg(mark.Factor).arg(mark.Old).arg(mark.New);
         if (!g.CouplingsGained.empty())
             line += " +" + Pairs(g.CouplingsGained);
         if (!g.CouplingsLost.empty())
@@ -297,7 +299,17 @@ TEST(Comparison, ConclusionsCompareWeightsAndCouplingsByName) {
         {"a factor's mark changes the weight alone",
          MixedProject({{"Grow", {{0, 1}}}}),
          MakeProject({{"S1", stStrength, 3}, {"O1", stOpportunity, 3}}, {{"Grow", {{0, 1}}}}),
-         {"Grow changed weight 6>9"}},
+         {"Grow changed weight 6>9 S1 2>3"}},
+        {"the marks that moved a weight are those under couplings held throughout",
+         MixedProject({{"Grow", {{0, 1}, {2, 3}}}}),
+         MakeProject({{"S1", stStrength, 1},
+                      {"O1", stOpportunity, 1},
+                      {"W1", stWeakness, 3},
+                      {"T1", stThreat, 3},
+                      {"S2", stStrength, 1},
+                      {"O2", stOpportunity, 1}},
+                     {{"Grow", {{0, 1}, {4, 1}}}}),
+         {"Grow changed weight 9>2 S1 2>1 O1 3>1 +S2/O1 -W1/T1"}},
         {"couplings are named, not numbered",
          MixedProject({{"Grow", {{0, 1}}}}),
          MakeProject({{"O1", stOpportunity, 3}, {"S1", stStrength, 2}}, {{"Grow", {{1, 0}}}}),
