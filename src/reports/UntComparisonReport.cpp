@@ -258,7 +258,7 @@ std::vector<TComparisonSection> ComparisonSections(const TComparison& comparison
                                    headings.Value(TypeHeading(type)),
                                    {LoadStr(StrComparedFactor), LoadStr(StrComparedChange),
                                     LoadStr(StrComparedImportance), LoadStr(StrComparedComment)},
-                                   {7, 5, 5, 3},
+                                   {7, 5, 5, 4},
                                    {},
                                    {}};
         for (const TFactorDifference& factor : comparison.Factors)
@@ -277,7 +277,7 @@ std::vector<TComparisonSection> ComparisonSections(const TComparison& comparison
                                    {LoadStr(StrComparedConclusion), LoadStr(StrComparedChange),
                                     LoadStr(StrComparedWeight), LoadStr(StrCouplingsGained),
                                     LoadStr(StrCouplingsLost), LoadStr(StrComparedComment)},
-                                   {9, 6, 4, 6, 6, 5},
+                                   {7, 7, 6, 6, 6, 7},
                                    {},
                                    {}};
     for (const TGuidelineDifference& guideline : comparison.Guidelines)
