@@ -205,6 +205,21 @@ QString Difference(std::int64_t before, std::int64_t after) {
            QString::number(std::abs(after - before));
 }
 
+// The two wordings of a comment as one HTML text: what was removed and what
+// was added between the tags given, line ends as breaks.
+QString MarkedHtml(const TCommentChange& comment, const QString& removed, const QString& added) {
+    QString html;
+    for (const TWordPiece& piece : WordDifference(comment.Old, comment.New)) {
+        const QString text =
+            piece.Text.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+        if (piece.Change == TWordChange::Kept)
+            html += text;
+        else
+            html += (piece.Change == TWordChange::Removed ? removed : added).arg(text);
+    }
+    return html;
+}
+
 // At most this many factors and conclusions listed, the comparison's document
 // fits a few pages and needs no table of contents.
 constexpr std::size_t ShortComparison = 20;
@@ -267,7 +282,8 @@ std::vector<TComparisonSection> ComparisonSections(const TComparison& comparison
                     {{factor.Name, ChangeText(factor), FactorImportance(headings, factor),
                       factor.CommentChanged() ? LoadStr(StrChanged) : QString()},
                      factor.NewPosition,
-                     {}});
+                     {},
+                     factor.Comment});
         if (!section.Rows.empty())
             sections.push_back(std::move(section));
     }
@@ -286,7 +302,8 @@ std::vector<TComparisonSection> ComparisonSections(const TComparison& comparison
               CouplingLines(guideline.CouplingsGained), CouplingLines(guideline.CouplingsLost),
               guideline.CommentChanged() ? LoadStr(StrChanged) : QString()},
              {},
-             guideline.NewPosition});
+             guideline.NewPosition,
+             guideline.Comment});
     if (conclusions.Rows.empty()) {
         conclusions.Columns.clear();
         conclusions.Widths.clear();
@@ -311,6 +328,11 @@ std::vector<TComparisonSection> ComparisonSections(const TComparison& comparison
              {}});
     sections.push_back(std::move(quadrants));
     return sections;
+}
+
+QString CommentChangeHtml(const TCommentChange& comment) {
+    return MarkedHtml(comment, QStringLiteral("<s style=\"color:#a00000\">%1</s>"),
+                      QStringLiteral("<u style=\"color:#006000\">%1</u>"));
 }
 
 QByteArray ComparisonJson(const TComparison& comparison) {
@@ -366,6 +388,7 @@ QByteArray ComparisonHtml(const TComparison& comparison) {
                        " vertical-align: top; }\n"
                        "th { background: #e6e6e6; }\n"
                        "td.number { text-align: right; }\n"
+                       "del { color: #a00000; } ins { color: #006000; }\n"
                        "</style>\n</head>\n<body>\n")
             .arg(PageLanguage(),
                  (comparison.New.Title.isEmpty()
@@ -393,6 +416,12 @@ QByteArray ComparisonHtml(const TComparison& comparison) {
             for (const QString& cell : row.Cells)
                 page += QStringLiteral("<td>%1</td>").arg(HtmlLines(cell));
             page += QStringLiteral("</tr>\n");
+            if (row.Comment)
+                page += QStringLiteral("<tr><td colspan=\"%1\">%2: %3</td></tr>\n")
+                            .arg(section.Columns.size())
+                            .arg(LoadStr(StrComparedComment).toHtmlEscaped(),
+                                 MarkedHtml(*row.Comment, QStringLiteral("<del>%1</del>"),
+                                            QStringLiteral("<ins>%1</ins>")));
         }
         page += QStringLiteral("</table>\n");
     }
@@ -440,6 +469,43 @@ void BuildComparisonDocument(pugi::xml_document& document, const TComparison& co
         }
     };
 
+    // A changed comment under its entry, across the table: the words removed
+    // struck through, those added underlined, each in a colour of its own.
+    AddStyle(styles, names, "Tremoved", "text",
+             {{"style:text-crossing-out", "single-line"}, {"fo:color", "#a00000"}});
+    AddStyle(styles, names, "Tadded", "text",
+             {{"style:text-underline", "single"}, {"fo:color", "#006000"}});
+    const auto addCommentChange = [&](pugi::xml_node tableNode, const TCommentChange& comment,
+                                      qsizetype columns) {
+        pugi::xml_node tableRow = tableNode.append_child(row.c_str());
+        pugi::xml_node tableCell = tableRow.append_child(cell.c_str());
+        tableCell.append_attribute(tableStyle.c_str()).set_value("Cell1");
+        tableCell.append_attribute(names(TableNamespace, "number-columns-spanned").c_str())
+            .set_value(static_cast<int>(columns));
+        pugi::xml_node p = tableCell.append_child(paragraph.c_str());
+        p.append_attribute(textStyle.c_str()).set_value("Text body");
+        p.append_child(pugi::node_pcdata)
+            .set_value(XmlUtf8(LoadStr(StrComparedComment) + QStringLiteral(": ")).constData());
+        for (const TWordPiece& piece : WordDifference(comment.Old, comment.New)) {
+            pugi::xml_node to = p;
+            if (piece.Change != TWordChange::Kept) {
+                to = p.append_child(span.c_str());
+                to.append_attribute(textStyle.c_str())
+                    .set_value(piece.Change == TWordChange::Removed ? "Tremoved" : "Tadded");
+            }
+            const QStringList lines = piece.Text.split(QLatin1Char('\n'));
+            for (qsizetype k = 0; k < lines.size(); ++k) {
+                if (k > 0)
+                    to.append_child(names(TextNamespace, "line-break").c_str());
+                if (!lines[k].isEmpty())
+                    to.append_child(pugi::node_pcdata).set_value(XmlUtf8(lines[k]).constData());
+            }
+        }
+        // The cells the comment spans follow it, covered.
+        for (qsizetype c = 1; c < columns; ++c)
+            tableRow.append_child(names(TableNamespace, "covered-table-cell").c_str());
+    };
+
     int tables = 0;
     const auto addSection = [&](const TComparisonSection& section) {
         AddHeading(body, section.Heading, section.Level);
@@ -477,6 +543,8 @@ void BuildComparisonDocument(pugi::xml_document& document, const TComparison& co
             pugi::xml_node tableRow = tableNode.append_child(row.c_str());
             for (const QString& text : line.Cells)
                 addCell(tableRow, text, false);
+            if (line.Comment)
+                addCommentChange(tableNode, *line.Comment, section.Columns.size());
         }
     };
     // The versions and the summary open the first page, before the table of

@@ -22,6 +22,9 @@ struct TComparisonRow {
     // a conclusion's in Guidelines; none for a line of the older version only.
     std::optional<std::int32_t> Factor;
     std::optional<std::size_t> Guideline;
+    // The entry's comment, when its text changed: shown under the line, the
+    // words removed and added marked.
+    std::optional<TCommentChange> Comment = std::nullopt;
 };
 
 struct TComparisonSection {
@@ -40,6 +43,10 @@ struct TComparisonSection {
 // The titles and files of both versions, the factors by type, the
 // conclusions, then the weights of the strategy quadrants side by side.
 std::vector<TComparisonSection> ComparisonSections(const TComparison& comparison);
+
+// A changed comment as rich text for a label: the words removed struck
+// through in red, those added underlined in green.
+QString CommentChangeHtml(const TCommentChange& comment);
 
 // The JSON document of docs/comparison.md.
 QByteArray ComparisonJson(const TComparison& comparison);

@@ -55,9 +55,11 @@ QString SpanStyle(bool bold, bool italic, bool underline) {
            (underline ? "underl" : "");
 }
 
+} // namespace
+
 void AddStyle(pugi::xml_node styles, const TXmlNames& names, const char* name, const char* family,
               std::initializer_list<std::pair<const char*, const char*>> properties,
-              const char* parent = nullptr) {
+              const char* parent) {
     pugi::xml_node style = styles.append_child(names(StyleNamespace, "style").c_str());
     style.append_attribute(names(StyleNamespace, "name").c_str()).set_value(name);
     style.append_attribute(names(StyleNamespace, "family").c_str()).set_value(family);
@@ -72,8 +74,6 @@ void AddStyle(pugi::xml_node styles, const TXmlNames& names, const char* name, c
         props.append_attribute(names(uri, colon + 1).c_str()).set_value(value);
     }
 }
-
-} // namespace
 
 void AddTextStyles(pugi::xml_document& document) {
     const pugi::xml_node root = document.document_element();

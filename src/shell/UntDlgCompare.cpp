@@ -115,6 +115,19 @@ void TDlgCompare::Fill(const TComparison& comparison) {
             // Long details go past the dialog's edge.
             for (int c = 0; c < 3; ++c)
                 line->setToolTip(c, line->text(c));
+            // A changed comment under its entry, as the document shows it.
+            if (row.Comment) {
+                auto* comment = new QTreeWidgetItem(line);
+                comment->setFirstColumnSpanned(true);
+                comment->setFlags(Qt::ItemIsEnabled);
+                auto* words = new QLabel(LoadStr(StrComparedComment).toHtmlEscaped() +
+                                         QStringLiteral(": ") + CommentChangeHtml(*row.Comment));
+                words->setObjectName(QStringLiteral("LbCommentChange"));
+                words->setTextFormat(Qt::RichText);
+                words->setWordWrap(true);
+                LstDifferences->setItemWidget(comment, 0, words);
+                line->setExpanded(true);
+            }
             if (row.Factor) {
                 line->setData(0, ChosenRole, chFactor);
                 line->setData(0, PositionRole, *row.Factor);

@@ -4,11 +4,13 @@
 #include "storage/UntUtils.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <algorithm>
 #include <deque>
 #include <map>
 #include <set>
 #include <tuple>
+#include <utility>
 
 namespace {
 
@@ -386,6 +388,90 @@ double NameLikeness(const QString& older, const QString& newer, double floor) {
             return 1 - static_cast<double>(least) / static_cast<double>(longer);
     }
     return 1 - static_cast<double>(row.back()) / static_cast<double>(longer);
+}
+
+std::vector<TWordPiece> WordDifference(const QString& older, const QString& newer) {
+    static const QRegularExpression word(QStringLiteral(R"(\w+|\s+|[^\w\s])"),
+                                         QRegularExpression::UseUnicodePropertiesOption);
+    const auto words = [](const QString& text) {
+        QStringList list;
+        for (const QRegularExpressionMatch& match : word.globalMatch(text))
+            list << match.captured();
+        return list;
+    };
+    const QStringList a = words(older);
+    const QStringList b = words(newer);
+    std::vector<TWordPiece> pieces;
+    const auto add = [&pieces](TWordChange change, const QString& text) {
+        if (text.isEmpty())
+            return;
+        if (!pieces.empty() && pieces.back().Change == change)
+            pieces.back().Text += text;
+        else
+            pieces.push_back({change, text});
+    };
+    // The longest run of words both keep, by a table of a cell per pair of
+    // words: beyond a few thousand words each, the texts are simply replaced.
+    constexpr qsizetype mostCells = 4'000'000;
+    if (a.size() * b.size() > mostCells) {
+        add(TWordChange::Removed, older);
+        add(TWordChange::Added, newer);
+        return pieces;
+    }
+    const auto width = static_cast<std::size_t>(b.size()) + 1;
+    std::vector<int> kept((static_cast<std::size_t>(a.size()) + 1) * width, 0);
+    for (qsizetype i = a.size() - 1; i >= 0; --i)
+        for (qsizetype j = b.size() - 1; j >= 0; --j) {
+            const auto at = static_cast<std::size_t>(i) * width + static_cast<std::size_t>(j);
+            kept[at] =
+                a[i] == b[j] ? kept[at + width + 1] + 1 : std::max(kept[at + width], kept[at + 1]);
+        }
+    qsizetype i = 0;
+    qsizetype j = 0;
+    QString removed;
+    QString added;
+    const auto flush = [&] {
+        add(TWordChange::Removed, std::exchange(removed, {}));
+        add(TWordChange::Added, std::exchange(added, {}));
+    };
+    while (i < a.size() || j < b.size()) {
+        const auto at = static_cast<std::size_t>(i) * width + static_cast<std::size_t>(j);
+        if (i < a.size() && j < b.size() && a[i] == b[j]) {
+            flush();
+            add(TWordChange::Kept, a[i]);
+            ++i;
+            ++j;
+        } else if (j < b.size() && (i == a.size() || kept[at + 1] >= kept[at + width])) {
+            added += b[j++];
+        } else {
+            removed += a[i++];
+        }
+    }
+    flush();
+    // Blanks kept between changes read as part of them: "[-a b-]{+c d+}"
+    // rather than "[-a-]{+c+} [-b-]{+d+}".
+    std::vector<TWordPiece> joined;
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+        const TWordPiece& piece = pieces[k];
+        const bool between = piece.Change == TWordChange::Kept && piece.Text.trimmed().isEmpty() &&
+                             k > 0 && k + 1 < pieces.size();
+        if (piece.Change == TWordChange::Kept && !between) {
+            joined.push_back(piece);
+            continue;
+        }
+        if (joined.empty() || joined.back().Change == TWordChange::Kept) {
+            joined.push_back({TWordChange::Removed, {}});
+            joined.push_back({TWordChange::Added, {}});
+        }
+        TWordPiece& removedRun = joined[joined.size() - 2];
+        TWordPiece& addedRun = joined.back();
+        if (piece.Change != TWordChange::Added)
+            removedRun.Text += piece.Text;
+        if (piece.Change != TWordChange::Removed)
+            addedRun.Text += piece.Text;
+    }
+    std::erase_if(joined, [](const TWordPiece& piece) { return piece.Text.isEmpty(); });
+    return joined;
 }
 
 TChangeCounts TComparison::FactorCounts() const {

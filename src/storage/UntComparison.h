@@ -137,6 +137,21 @@ struct TComparison {
 // quadrant weights of both. The files are for the caller to name.
 TComparison CompareProjects(const TProject& older, const TProject& newer);
 
+// A piece of a text changed word by word.
+enum class TWordChange { Kept, Removed, Added };
+struct TWordPiece {
+    TWordChange Change;
+    QString Text;
+
+    friend bool operator==(const TWordPiece&, const TWordPiece&) = default;
+};
+
+// The older text turned into the newer one: the words kept, removed and
+// added, in order, what was removed before what replaced it; blanks and
+// punctuation count as words. Texts too long to compare word by word are one
+// removed and one added piece.
+std::vector<TWordPiece> WordDifference(const QString& older, const QString& newer);
+
 // How alike two names are, from 0 to 1: 1 less their edit distance over the
 // length of the longer, blanks at the ends aside and case folded. Below
 // floor, the result is only known to be below it.

@@ -131,6 +131,7 @@ TEST(ComparisonReport, DocumentShowsTheSectionsInTheTextReportStyles) {
         "h3 Our weaknesses",
         "| Factor | Change | Importance | Comment",
         "| W1 | Changed | High importance | Changed",
+        "| Comment: Fewer staff",
         "h3 External Opportunities",
         "| Factor | Change | Importance | Comment",
         "| Market | Added | Medium importance | ",
@@ -140,6 +141,7 @@ TEST(ComparisonReport, DocumentShowsTheSectionsInTheTextReportStyles) {
         "| New | Added | 0 |  |  | ",
         "| Keep | Removed | 0 |  |  | ",
         "| Grow | Changed | 12 → 18+S1: 2 → 3 | S2 / O1 | S1 / O1 | Changed",
+        "| Comment: Online first",
         "h2 Weights of the strategy quadrants",
         "| Strategy | Older version | Newer version | Difference",
         "| Pieces of luck | 12 | 18 | +6",
@@ -206,6 +208,42 @@ TEST(ComparisonReport, ALongDocumentOpensWithTheSummaryBeforeItsContents) {
     EXPECT_TRUE(DocumentLines(document).value(1).startsWith("Factors: 21 added."));
     EXPECT_STREQ(document.select_node("//text:index-title-template").node().child_value(),
                  "Contents");
+}
+
+// A changed comment shows under its entry, across the table, both wordings in
+// one: the words removed struck through, those added underlined, each in a
+// colour of its own; in the document, the page and the window alike.
+TEST(ComparisonReport, AChangedCommentShowsTheWordsRemovedAndAdded) {
+    auto older = MixedProject();
+    auto newer = MixedProject();
+    older->Items[0]->Comments = PlainTextToLines("Loyal customers come daily.");
+    newer->Items[0]->Comments = PlainTextToLines("Loyal customers come weekly.");
+    const TComparison comparison = CompareProjects(*older, *newer);
+
+    pugi::xml_document document = LoadReportTemplate("writer/contentwriter.xml");
+    BuildComparisonDocument(document, comparison);
+    const pugi::xml_node removed =
+        document.select_node("//text:span[@text:style-name='Tremoved']").node();
+    const pugi::xml_node added =
+        document.select_node("//text:span[@text:style-name='Tadded']").node();
+    EXPECT_STREQ(removed.child_value(), "daily");
+    EXPECT_STREQ(added.child_value(), "weekly");
+    const pugi::xml_node spanning = removed.parent().parent();
+    EXPECT_STREQ(spanning.attribute("table:number-columns-spanned").value(), "4");
+    EXPECT_EQ(std::distance(spanning.parent().children("table:covered-table-cell").begin(),
+                            spanning.parent().children("table:covered-table-cell").end()),
+              3);
+    for (const char* style : {"Tremoved", "Tadded"})
+        EXPECT_TRUE(document.select_node(
+            ("//style:style[@style:name='" + std::string(style) + "']").c_str()))
+            << style;
+
+    EXPECT_TRUE(QString::fromUtf8(ComparisonHtml(comparison))
+                    .contains("Comment: Loyal customers come <del>daily</del><ins>weekly</ins>."));
+    ASSERT_TRUE(comparison.Factors.front().Comment);
+    EXPECT_EQ(CommentChangeHtml(*comparison.Factors.front().Comment),
+              "Loyal customers come <s style=\"color:#a00000\">daily</s>"
+              "<u style=\"color:#006000\">weekly</u>.");
 }
 
 // A page of its own: its language, its styles inside, names escaped, lines

@@ -12,13 +12,15 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTextDocumentFragment>
 #include <QTreeWidget>
 
 namespace {
 
 // Positions of MixedProject: S1 0 (mark 2), O1 1 (3), W1 2 (3), T1 3 (1),
 // S2 4 (3), O2 5 (2). From the older to the newer version S1's mark goes up,
-// O2 becomes "Market", "Grow" trades a coupling, "Keep" goes and "New" comes.
+// O2 becomes "Market", "Grow" trades a coupling and gains a comment, "Keep"
+// goes and "New" comes.
 std::unique_ptr<TProject> OlderVersion() {
     auto project = MixedProject({{"Grow", {{0, 1}}}, {"Keep", {}}});
     project->Title = "2025";
@@ -30,10 +32,12 @@ std::unique_ptr<TProject> NewerVersion() {
     project->Title = "2026";
     project->Items[0]->Mark = mkHigh;
     project->Items[5]->Name = "Market";
+    project->Guidelines[0]->Comments = PlainTextToLines("Online first");
     return project;
 }
 
-// The list as indented lines, its columns joined by " | ".
+// The list as indented lines, its columns joined by " | "; a line shown by a
+// label, as a changed comment is, reads as the label's plain text.
 QStringList TreeLines(const QTreeWidget* tree) {
     QStringList lines;
     const std::function<void(const QTreeWidgetItem*, int)> add = [&](const QTreeWidgetItem* item,
@@ -41,6 +45,9 @@ QStringList TreeLines(const QTreeWidget* tree) {
         QStringList columns;
         for (int c = 0; c < tree->columnCount(); ++c)
             columns << item->text(c);
+        if (const auto* label = qobject_cast<const QLabel*>(
+                tree->itemWidget(const_cast<QTreeWidgetItem*>(item), 0)))
+            columns[0] = QTextDocumentFragment::fromHtml(label->text()).toPlainText();
         while (!columns.isEmpty() && columns.last().isEmpty())
             columns.removeLast();
         lines << QString(depth * 2, ' ') + columns.join(" | ");
@@ -112,7 +119,9 @@ TEST_F(CompareCommands, CompareWithListsTheDifferencesAndChoosingShowsThem) {
             "Synthesis of conclusions | Change",
             "  New | Added | Weight: 6; Couplings gained: W1 / Market",
             "  Keep | Removed | Weight: 0",
-            "  Grow | Changed | Weight: 6 → 9; Couplings gained: S2 / O1; Couplings lost: S1 / O1",
+            "  Grow | Changed | Weight: 6 → 9; Couplings gained: S2 / O1; Couplings lost: S1 / O1; "
+            "Comment: Changed",
+            "    Comment: Online first",
             "Weights of the strategy quadrants | Older version",
             "  Pieces of luck | 6 | Newer version: 9; Difference: +3",
             "  Challenges | 0 | Newer version: 6; Difference: +6",
@@ -120,6 +129,8 @@ TEST_F(CompareCommands, CompareWithListsTheDifferencesAndChoosingShowsThem) {
             "  Dangers | 0 | Newer version: 0",
         };
         EXPECT_EQ(TreeLines(tree).join('\n').toStdString(), expected.join('\n').toStdString());
+        EXPECT_EQ(dialog.findChild<QLabel*>("LbCommentChange")->text(),
+                  "Comment: <u style=\"color:#006000\">Online first</u>");
         EXPECT_EQ(dialog.findChild<QLabel*>("LbSummary")->text(),
                   "Factors: 1 added, 1 removed, 1 changed, 1 re-marked. Conclusions: 1 added, "
                   "1 removed, 1 changed, 1 gained weight. The title, the comment or the headings "

@@ -248,6 +248,42 @@ TEST(Comparison, NameLikenessIsOneLessEditsOverLength) {
     EXPECT_LT(NameLikeness("A", "A longer name", 0.5), 0.5);
 }
 
+// A changed comment is told word by word: what was removed comes before what
+// replaced it, and blanks and punctuation are words.
+TEST(Comparison, WordDifferenceKeepsRemovesAndAdds) {
+    const auto shown = [](const std::vector<TWordPiece>& pieces) {
+        QString text;
+        for (const TWordPiece& piece : pieces)
+            text += piece.Change == TWordChange::Kept      ? piece.Text
+                    : piece.Change == TWordChange::Removed ? "[-" + piece.Text + "-]"
+                                                           : "{+" + piece.Text + "+}";
+        return text.toStdString();
+    };
+    const struct {
+        const char* older;
+        const char* newer;
+        const char* shown;
+    } cases[] = {
+        {"Loyal customers come daily.", "Loyal customers come weekly.",
+         "Loyal customers come [-daily-]{+weekly+}."},
+        {"About 400 customers", "About 450 regular customers",
+         "About [-400-]{+450 regular+} customers"},
+        {"", "New text", "{+New text+}"},
+        {"Old text", "", "[-Old text-]"},
+        {"Same\nlines", "Same\nlines", "Same\nlines"},
+        {"Café au lait", "Café noir", "Café [-au lait-]{+noir+}"},
+        {"The second oven stands idle.", "A new wording.",
+         "[-The second oven stands idle-]{+A new wording+}."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(shown(WordDifference(c.older, c.newer)), c.shown) << c.older;
+
+    const QString longer = QString("word ").repeated(3000);
+    const auto replaced = WordDifference(longer, longer + "more");
+    ASSERT_EQ(replaced.size(), 2u) << "too long to compare word by word";
+    EXPECT_EQ(replaced[0], (TWordPiece{TWordChange::Removed, longer}));
+}
+
 // Formatting alone is no change; any change of the text is one, a change of
 // the paragraphs included.
 TEST(Comparison, CommentsCompareAsPlainText) {
