@@ -136,6 +136,11 @@ void TFraStrategies::ShowChange(const TChange& change) {
     Fill();
 }
 
+void TFraStrategies::ShowGuideline(int position) {
+    FCurrentList = nullptr;
+    ShowChange({TChangeScope::Conclusions, position});
+}
+
 void TFraStrategies::Fill() {
     const QScopedValueRollback updating(Updating, true);
     QList<QTreeWidget*> lists(LstStrategies.begin(), LstStrategies.end());

@@ -22,6 +22,9 @@ public:
     TFraStrategies(TMainHost& host, QWidget* parent);
 
     void UpdateView() override;
+    // Makes the conclusion at the position current, in the first strategy
+    // that lists it.
+    void ShowGuideline(int position);
 
 private:
     // Refills the lists; the conclusion the change names, or else the one

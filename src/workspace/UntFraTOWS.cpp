@@ -287,6 +287,8 @@ void TFraTOWS::ShowGuideline(int position) {
         return;
     LstGuidelines->setCurrentRow(position);
     LstGuidelines->scrollToItem(LstGuidelines->item(position));
+    if (auto* strategies = qobject_cast<TFraStrategies*>(ViewFrame))
+        strategies->ShowGuideline(position);
 }
 
 void TFraTOWS::LstGuidelinesClickCheck(QListWidgetItem* item) {

@@ -177,3 +177,17 @@ TEST_F(StrategyView, ActivatingAConclusionEditsIt) {
     EXPECT_EQ(host.GuidelineEdits, 4);
     EXPECT_TRUE(host.ScriptedSeam.Messages.isEmpty());
 }
+
+// A conclusion shown from elsewhere, as the comparison's dialog shows one, is
+// made current in the strategy view too, in the first strategy that lists it;
+// one that stands apart, among those apart.
+TEST_F(StrategyView, AConclusionShownFromElsewhereBecomesCurrent) {
+    workspace->ShowGuideline(1);
+    ASSERT_NE(List(1)->currentItem(), nullptr);
+    EXPECT_EQ(List(1)->currentItem()->text(1), "B");
+    EXPECT_TRUE(List(1)->currentItem()->isSelected());
+    workspace->ShowGuideline(2);
+    ASSERT_NE(List(0)->currentItem(), nullptr);
+    EXPECT_EQ(List(0)->currentItem()->text(0), "C");
+    EXPECT_TRUE(List(1)->selectedItems().isEmpty()) << "one conclusion current at a time";
+}
