@@ -289,6 +289,8 @@ enum TStringId : int {
     StrCountHeavier = 5243,
     StrCountLighter = 5244,
     StrComparedDifference = 5245,
+    StrHtmlFilter = 5247,
+    StrSaveComparison = 5248,
     StrDiskFull = 5500,
     StrWrittenInPlace = 5501,
     StrCsvExtraFields = 5502,

@@ -1,6 +1,7 @@
 #include "reports/UntReportJob.h"
 
 #include "model/UntStrings.h"
+#include "reports/UntComparisonReport.h"
 #include "reports/UntConvert.h"
 #include "storage/UntErrors.h"
 #include "storage/UntUtils.h"
@@ -135,6 +136,23 @@ TReportJob::TReportJob(TPictureDrawing draw, const TProject& project, const QStr
                         calls.Stage(StrPictureBeingDrawn);
                         draw(copy, target, calls.Checkpoint);
                     }}) {}
+
+TReportJob::TReportJob(TComparison comparison, const QString& templateFolder, const QString& target,
+                       QObject* parent)
+    : QObject(parent),
+      FWork(new TWork{std::make_unique<TProject>(), target, ConversionQueue,
+                      [comparison = std::move(comparison), templateFolder,
+                       target](const TProject&, const TJobCalls& calls) {
+                          calls.Stage(StrReportBeingMade);
+                          try {
+                              WriteComparison(comparison, templateFolder, target, calls.Checkpoint,
+                                              calls.ConversionBegun);
+                          } catch (const EConversionError& error) {
+                              throw EMerovanError(
+                                  LoadStr(StrWordExportFailed) + QStringLiteral("\n\n") +
+                                  FillTemplate(LoadStr(StrConversionReason), error.Message()));
+                          }
+                      }}) {}
 
 TReportJob::~TReportJob() {
     Cancel();

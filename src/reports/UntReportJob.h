@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reports/UntReportExport.h"
+#include "storage/UntComparison.h"
 
 #include <QObject>
 #include <QString>
@@ -29,6 +30,9 @@ public:
                const QString& target, int format, QObject* parent = nullptr);
     // A picture, which tells one stage, StrPictureBeingDrawn, as it begins.
     TReportJob(TPictureDrawing draw, const TProject& project, const QString& target,
+               QObject* parent = nullptr);
+    // A comparison, written as WriteComparison does, on the reports' thread.
+    TReportJob(TComparison comparison, const QString& templateFolder, const QString& target,
                QObject* parent = nullptr);
     // Cancels the job and waits until it has ended, its files cleared away.
     ~TReportJob() override;

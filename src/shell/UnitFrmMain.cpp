@@ -1,6 +1,7 @@
 #include "shell/UnitFrmMain.h"
 
 #include "model/UntStrings.h"
+#include "reports/UntComparisonReport.h"
 #include "reports/UntConvert.h"
 #include "reports/UntReportJob.h"
 #include "reports/UntStrategyPicture.h"
@@ -116,6 +117,7 @@ TFrmMain::TFrmMain(QWidget* parent)
     qApp->installEventFilter(new TModalKeyGuard(this));
     qApp->installEventFilter(new TFocusReturn(this));
     DlgCompare = new TDlgCompare(this);
+    connect(DlgCompare, &TDlgCompare::SaveRequested, this, &TFrmMain::SaveComparison);
     connect(DlgCompare, &TDlgCompare::FactorChosen, this, [this](std::int32_t position) {
         if (FWorkspace)
             FWorkspace->ShowFactor(position);
@@ -844,6 +846,20 @@ void TFrmMain::AcnFileCompareExecute() {
     DlgCompare->ShowComparison();
     Seam().ExecDialog(*DlgCompare);
     DlgCompare->Compare = {};
+}
+
+void TFrmMain::SaveComparison() {
+    if (!DlgCompare->Compare || FDocuments.Reporting())
+        return;
+    // Its documents go through the office suite, which starts while the name is chosen.
+    PrepareConversions(TReportKind::Text, ProgramFolder());
+    const QStringList& documents = ReportInfo(TReportKind::Text).Filters;
+    const auto path = FFiles.FileToWrite(
+        {LoadStr(StrJsonFilter), LoadStr(StrHtmlFilter), documents[3], documents[4], documents[2]},
+        ComparisonExtensions(), FComparisonFilter);
+    if (path)
+        RunJob(FDocuments.NewComparison(DlgCompare->Shown(), *path), StrReportBeingMade,
+               StrReportInterrupted);
 }
 
 void TFrmMain::SavePictureAs(const TReportJob::TPictureDrawing& draw) {

@@ -169,6 +169,8 @@ private:
     // Asks for a file and has a job draw the picture of the project there, as
     // SVG or PNG.
     void SavePictureAs(const TReportJob::TPictureDrawing& draw);
+    // Save the comparison… of the comparison's dialog, as it shows it.
+    void SaveComparison();
 
     TSettings FSettings;
     std::optional<int> FEndStatus;
@@ -181,6 +183,7 @@ private:
     QPointer<TFraTOWS> FWorkspace;
     // The file type last chosen for a picture: 1 SVG, 2 PNG.
     int FPictureFilter = 1;
+    int FComparisonFilter = 1;
     // The file type last chosen for an export: 1 JSON, 2 CSV.
     int FExportFilter = 1;
     TCouplingViewSettings FCouplingViewSettings;

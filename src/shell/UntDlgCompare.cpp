@@ -63,6 +63,11 @@ TDlgCompare::TDlgCompare(QWidget* parent) : QDialog(parent) {
     QPushButton* swap = buttons->addButton(LoadStr(StrSwapVersions), QDialogButtonBox::ActionRole);
     swap->setObjectName(QStringLiteral("BtSwap"));
     swap->setAutoDefault(false);
+    QPushButton* save =
+        buttons->addButton(LoadStr(StrSaveComparison), QDialogButtonBox::ActionRole);
+    save->setObjectName(QStringLiteral("BtSave"));
+    save->setAutoDefault(false);
+    connect(save, &QPushButton::clicked, this, &TDlgCompare::SaveRequested);
     QPushButton* close = buttons->addButton(LoadStr(StrCompareClose), QDialogButtonBox::RejectRole);
     close->setObjectName(QStringLiteral("BtClose"));
     layout->addWidget(LbSummary);

@@ -22,12 +22,16 @@ public:
     // The comparison with the project shown as the newer version, or as the
     // older one; the swap button asks again.
     std::function<TComparison(bool shownIsNewer)> Compare;
+    // The comparison as the dialog shows it, the versions swapped or not.
+    TComparison Shown() const { return Compare(FShownIsNewer); }
 
     // Lists the comparison with the project shown as the newer version.
     void ShowComparison();
     bool ShownIsNewer() const { return FShownIsNewer; }
 
 signals:
+    // Save the comparison… was chosen.
+    void SaveRequested();
     void FactorChosen(std::int32_t position);
     void GuidelineChosen(int position);
 

@@ -130,6 +130,12 @@ TReportJob* TDocumentController::NewReport(TReportKind kind, const QString& targ
     return Follow(new TReportJob(kind, FCurrent->Project(), ProgramFolder(), target, format, this));
 }
 
+TReportJob* TDocumentController::NewComparison(TComparison comparison, const QString& target) {
+    if (!FCurrent || FReport)
+        return nullptr;
+    return Follow(new TReportJob(std::move(comparison), ProgramFolder(), target, this));
+}
+
 TReportJob* TDocumentController::NewPicture(TReportJob::TPictureDrawing draw,
                                             const QString& target) {
     if (!FCurrent || FReport)

@@ -97,6 +97,7 @@ public:
     // it has told its end; the controller going cancels it and waits for it.
     TReportJob* NewReport(TReportKind kind, const QString& target, int format);
     TReportJob* NewPicture(TReportJob::TPictureDrawing draw, const QString& target);
+    TReportJob* NewComparison(TComparison comparison, const QString& target);
     bool Reporting() const { return FReport != nullptr; }
 
     // Reads the project file at the path as another version of the project

@@ -59,6 +59,11 @@ QStringList TreeLines(const QTreeWidget* tree) {
     return lines;
 }
 
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 // Clicks the line whose first column reads the text, as a user does.
 void ClickLine(QTreeWidget* tree, const QString& text) {
     const auto found = tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
@@ -239,4 +244,44 @@ TEST(CompareCommandLine, WritesTheFormatOfTheExtensionAndNamesEachFailure) {
                                          "project file and an output file.\nUsage: merovan"))
         << missing.Error.toStdString();
     EXPECT_TRUE(missing.Error.contains("--compare OLD NEW OUTPUT"));
+}
+
+// Save the comparison… writes what the dialog shows, swapped or not, in the
+// format of the name typed, on the reports' thread behind the wait dialog,
+// and hands the file on to be shown; a document format needs the office
+// suite, whose absence is told.
+TEST_F(CompareCommands, TheDialogSavesTheComparisonItShows) {
+    qputenv("MEROVAN_CONVERT", Path("no-converter").toLocal8Bit());
+    WriteProject(*OlderVersion(), Path("old.swot"));
+    WriteProject(*NewerVersion(), Path("new.swot"));
+    ASSERT_TRUE(Window->StartUp({Path("new.swot")}));
+    auto* wait = Window->findChild<QDialog*>("DlgWaitReport");
+    const auto save = [&](QDialog& dialog, const QString& name) {
+        Seam->AnswerFile(Path(name));
+        QTest::mouseClick(dialog.findChild<QPushButton*>("BtSave"), Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([wait] { return !wait->isVisible(); }, 30000))
+            << name.toStdString();
+    };
+    Seam->AnswerFile(Path("old.swot"));
+    Seam->ActInDialog([&](QDialog& dialog) {
+        save(dialog, "changes.json");
+        const QJsonDocument json = QJsonDocument::fromJson(ReadAll(Path("changes.json")));
+        EXPECT_EQ(json["version"].toInt(), 2);
+        EXPECT_EQ(json["new"]["file"].toString(), Path("new.swot"));
+
+        QTest::mouseClick(dialog.findChild<QPushButton*>("BtSwap"), Qt::LeftButton);
+        save(dialog, "swapped.html");
+        EXPECT_TRUE(ReadAll(Path("swapped.html"))
+                        .contains("<title>Comparison of two versions — 2025</title>"));
+
+        Seam->ExpectErrors();
+        save(dialog, "changes.pdf");
+        EXPECT_FALSE(QFile::exists(Path("changes.pdf")));
+    });
+    Action("AcnFileCompare")->trigger();
+    EXPECT_EQ(Seam->Opened, (QStringList{Path("changes.json"), Path("swapped.html")}));
+    EXPECT_EQ(Seam->FileRequests.value(1).Filters.size(), 5);
+    EXPECT_TRUE(Seam->Messages.value(0).startsWith("File export to the  MS Word and PDF formats"))
+        << Seam->Messages.value(0).toStdString();
+    qunsetenv("MEROVAN_CONVERT");
 }
