@@ -6,8 +6,11 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -84,6 +87,16 @@ TDlgCompare::TDlgCompare(QWidget* parent) : QDialog(parent) {
 void TDlgCompare::ShowComparison() {
     FShownIsNewer = true;
     Fill(Compare(FShownIsNewer));
+    // Wide enough for the names, the changes and the start of the details,
+    // within the screen.
+    constexpr int detailsShown = 320;
+    const int columns = LstDifferences->columnWidth(0) + LstDifferences->columnWidth(1) +
+                        std::min(LstDifferences->columnWidth(2), detailsShown);
+    const int frame = 2 * style()->pixelMetric(QStyle::PM_LayoutLeftMargin) +
+                      LstDifferences->indentation() + 4 * LstDifferences->frameWidth() +
+                      style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const int most = screen()->availableGeometry().width() * 9 / 10;
+    resize(std::clamp(columns + frame, width(), std::max(most, width())), height());
 }
 
 void TDlgCompare::BtSwapClick() {
@@ -129,7 +142,6 @@ void TDlgCompare::Fill(const TComparison& comparison) {
                                          QStringLiteral(": ") + CommentChangeHtml(*row.Comment));
                 words->setObjectName(QStringLiteral("LbCommentChange"));
                 words->setTextFormat(Qt::RichText);
-                words->setWordWrap(true);
                 LstDifferences->setItemWidget(comment, 0, words);
                 line->setExpanded(true);
             }

@@ -5,6 +5,7 @@
 #include "storage/UntUtils.h"
 
 #include <gtest/gtest.h>
+#include <random>
 
 namespace {
 
@@ -425,5 +426,55 @@ TEST(Comparison, AProjectAgainstItselfListsNothing) {
         ASSERT_FALSE(project->Items.empty()) << example;
         const auto copy = CopyProject(*project);
         EXPECT_TRUE(CompareProjects(*project, *copy).NoDifference()) << example;
+    }
+}
+
+// Random edits of the examples, each of a kind the comparison must tell: a
+// factor renamed a little, a mark changed, the title, the project's comment
+// and a heading changed; every one is found, and nothing else.
+TEST(Comparison, RandomEditsOfTheExamplesAreEachFound) {
+    std::mt19937 random(20261213);
+    for (const char* example : {"Family bakery - online sales.swot", "Town library - renewal.swot",
+                                "fr/Boulangerie familiale - vente en ligne.swot"}) {
+        const auto older =
+            ReadProject(QStringLiteral(MEROVAN_RESOURCES_DIR "/templates/") + example);
+        for (int round = 0; round < 20; ++round) {
+            auto newer = CopyProject(*older);
+            const auto pick = [&](std::size_t count) {
+                return std::uniform_int_distribution<std::size_t>(0, count - 1)(random);
+            };
+            const std::size_t renamed = pick(newer->Items.size());
+            newer->Items[renamed]->Name = newer->Items[renamed]->Name.trimmed() + " (2)";
+            std::size_t remarked = pick(newer->Items.size());
+            if (remarked == renamed)
+                remarked = (remarked + 1) % newer->Items.size();
+            newer->Items[remarked]->Mark = newer->Items[remarked]->Mark % 3 + 1;
+            const bool retitled = random() % 2 == 0;
+            if (retitled)
+                newer->Title += " 2026";
+            const bool recommented = random() % 2 == 0;
+            if (recommented)
+                newer->Comments = PlainTextToLines("A new comment");
+            const int heading = 1 + static_cast<int>(pick(TLabels::Count));
+            newer->Labels.SetValue(heading, newer->Labels.Value(heading) + " *");
+
+            const TComparison comparison = CompareProjects(*older, *newer);
+            const std::string where = std::string(example) + ", round " + std::to_string(round);
+            EXPECT_EQ(comparison.FactorCounts(), (TChangeCounts{0, 0, 1, 1})) << where;
+            for (const TFactorDifference& factor : comparison.Factors)
+                EXPECT_EQ(factor.NewPosition,
+                          static_cast<std::int32_t>(
+                              factor.Change == TDifference::Renamed ? renamed : remarked))
+                    << where;
+            EXPECT_EQ(comparison.TitleChanged(), retitled) << where;
+            EXPECT_EQ(comparison.ProjectComment.has_value(),
+                      recommented && CommentText(older->Comments) != "A new comment")
+                << where;
+            ASSERT_EQ(comparison.HeadingChanges.size(), 1u) << where;
+            EXPECT_EQ(comparison.HeadingChanges[0].Number, heading) << where;
+            for (const TGuidelineDifference& guideline : comparison.Guidelines)
+                EXPECT_TRUE(guideline.CouplingsGained.empty() && guideline.CouplingsLost.empty())
+                    << where << ": only weights move";
+        }
     }
 }
