@@ -283,7 +283,7 @@ std::vector<TComparisonSection> ComparisonSections(const TComparison& comparison
                       factor.CommentChanged() ? LoadStr(StrChanged) : QString()},
                      factor.NewPosition,
                      {},
-                     factor.Comment});
+                     factor.Comment ? &*factor.Comment : nullptr});
         if (!section.Rows.empty())
             sections.push_back(std::move(section));
     }
@@ -303,7 +303,7 @@ std::vector<TComparisonSection> ComparisonSections(const TComparison& comparison
               guideline.CommentChanged() ? LoadStr(StrChanged) : QString()},
              {},
              guideline.NewPosition,
-             guideline.Comment});
+             guideline.Comment ? &*guideline.Comment : nullptr});
     if (conclusions.Rows.empty()) {
         conclusions.Columns.clear();
         conclusions.Widths.clear();

@@ -23,8 +23,9 @@ struct TComparisonRow {
     std::optional<std::int32_t> Factor;
     std::optional<std::size_t> Guideline;
     // The entry's comment, when its text changed: shown under the line, the
-    // words removed and added marked.
-    std::optional<TCommentChange> Comment = std::nullopt;
+    // words removed and added marked. It points into the comparison the
+    // sections were made of.
+    const TCommentChange* Comment = nullptr;
 };
 
 struct TComparisonSection {
