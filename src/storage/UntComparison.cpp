@@ -17,11 +17,13 @@ namespace {
 // Older and newer entries taken for the same one. Indices are into the two
 // lists.
 struct TPairing {
+    struct TPair {
+        std::size_t Old, New;
+        bool Renamed;
+    };
     // Ascending in the newer list.
-    std::vector<std::pair<std::size_t, std::size_t>> Pairs;
+    std::vector<TPair> Pairs;
     std::vector<std::size_t> OnlyOld, OnlyNew;
-    // Of the pairs, those paired as renamed.
-    std::vector<bool> Renamed;
 };
 
 // What a version's entries are known by: their names, blanks at the ends
@@ -45,7 +47,7 @@ TPairing PairByName(const QStringList& olderNames, const QStringList& newerNames
             pairing.OnlyOld.push_back(static_cast<std::size_t>(i));
             continue;
         }
-        pairing.Pairs.emplace_back(static_cast<std::size_t>(i), namesakes.front());
+        pairing.Pairs.push_back({static_cast<std::size_t>(i), namesakes.front(), false});
         paired[namesakes.front()] = true;
         namesakes.pop_front();
     }
@@ -69,7 +71,6 @@ double RenameScore(const TEntries& older, std::size_t i, const TEntries& newer, 
 // by the older position, then the newer one.
 TPairing Pair(const TEntries& older, const TEntries& newer) {
     TPairing pairing = PairByName(older.Names, newer.Names);
-    pairing.Renamed.assign(pairing.Pairs.size(), false);
     struct TCandidate {
         double Score;
         std::size_t Old, New;
@@ -88,21 +89,12 @@ TPairing Pair(const TEntries& older, const TEntries& newer) {
         if (oldTaken[candidate.Old] || newTaken[candidate.New])
             continue;
         oldTaken[candidate.Old] = newTaken[candidate.New] = true;
-        pairing.Pairs.emplace_back(candidate.Old, candidate.New);
-        pairing.Renamed.push_back(true);
+        pairing.Pairs.push_back({candidate.Old, candidate.New, true});
     }
     std::erase_if(pairing.OnlyOld, [&](std::size_t i) { return oldTaken[i]; });
     std::erase_if(pairing.OnlyNew, [&](std::size_t j) { return newTaken[j]; });
-    std::vector<std::size_t> order(pairing.Pairs.size());
-    for (std::size_t k = 0; k < order.size(); ++k)
-        order[k] = k;
-    std::ranges::sort(order, {}, [&](std::size_t k) { return pairing.Pairs[k].second; });
-    TPairing sorted{{}, std::move(pairing.OnlyOld), std::move(pairing.OnlyNew), {}};
-    for (const std::size_t k : order) {
-        sorted.Pairs.push_back(pairing.Pairs[k]);
-        sorted.Renamed.push_back(pairing.Renamed[k]);
-    }
-    return sorted;
+    std::ranges::sort(pairing.Pairs, {}, &TPairing::TPair::New);
+    return pairing;
 }
 
 QString NameKey(const QString& name) {
@@ -256,23 +248,22 @@ void CompareFactors(TFactorMap& map, std::int32_t swotType,
         removed.OldPosition = olderPositions[i];
         removed.OldMark = item.Mark;
     }
-    for (std::size_t k = 0; k < pairing.Pairs.size(); ++k) {
-        const auto [i, j] = pairing.Pairs[k];
+    for (const auto& [i, j, renamed] : pairing.Pairs) {
         map.Pair(olderPositions[i], newerPositions[j]);
         const TTOWSItem& before = *older.Items[olderPositions[i]];
         const TTOWSItem& after = *newer.Items[newerPositions[j]];
         TFactorDifference paired;
         paired.SwotType = swotType;
         paired.Name = NameKey(after.Name);
-        paired.Change = pairing.Renamed[k] ? TDifference::Renamed : TDifference::Changed;
-        if (pairing.Renamed[k])
+        paired.Change = renamed ? TDifference::Renamed : TDifference::Changed;
+        if (renamed)
             paired.OldName = NameKey(before.Name);
         paired.OldPosition = olderPositions[i];
         paired.NewPosition = newerPositions[j];
         paired.OldMark = before.Mark;
         paired.NewMark = after.Mark;
         paired.Comment = CommentChange(before.Comments, after.Comments);
-        if (pairing.Renamed[k] || paired.MarkChanged() || paired.CommentChanged())
+        if (renamed || paired.MarkChanged() || paired.CommentChanged())
             differences.push_back(std::move(paired));
     }
 }
@@ -308,14 +299,13 @@ void CompareGuidelines(const TFactorMap& map, std::vector<TGuidelineDifference>&
         removed.OldWeight = GetGuidelineWeight(older, guideline);
         removed.CouplingsLost = Lacking(map, Couplings(map, guideline, true), {});
     }
-    for (std::size_t k = 0; k < pairing.Pairs.size(); ++k) {
-        const auto [i, j] = pairing.Pairs[k];
+    for (const auto& [i, j, renamed] : pairing.Pairs) {
         const TGuideline& before = *older.Guidelines[i];
         const TGuideline& after = *newer.Guidelines[j];
         TGuidelineDifference paired;
         paired.Name = NameKey(after.Name);
-        paired.Change = pairing.Renamed[k] ? TDifference::Renamed : TDifference::Changed;
-        if (pairing.Renamed[k])
+        paired.Change = renamed ? TDifference::Renamed : TDifference::Changed;
+        if (renamed)
             paired.OldName = NameKey(before.Name);
         paired.OldPosition = i;
         paired.NewPosition = j;
@@ -328,7 +318,7 @@ void CompareGuidelines(const TFactorMap& map, std::vector<TGuidelineDifference>&
         if (paired.WeightChanged())
             paired.MarkChanges = MarkChanges(map, olderCouplings, newerCouplings);
         paired.Comment = CommentChange(before.Comments, after.Comments);
-        if (pairing.Renamed[k] || paired.WeightChanged() || !paired.CouplingsGained.empty() ||
+        if (renamed || paired.WeightChanged() || !paired.CouplingsGained.empty() ||
             !paired.CouplingsLost.empty() || paired.CommentChanged())
             differences.push_back(std::move(paired));
     }
