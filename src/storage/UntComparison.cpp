@@ -14,49 +14,6 @@
 
 namespace {
 
-// Older and newer entries taken for the same one. Indices are into the two
-// lists.
-struct TPairing {
-    struct TPair {
-        std::size_t Old, New;
-        bool Renamed;
-    };
-    // Ascending in the newer list.
-    std::vector<TPair> Pairs;
-    std::vector<std::size_t> OnlyOld, OnlyNew;
-};
-
-// What a version's entries are known by: their names, blanks at the ends
-// aside, and the plain text of their comments.
-struct TEntries {
-    QStringList Names;
-    QStringList Comments;
-};
-
-// Namesakes paired in order: the k-th of a name in the older list with the
-// k-th of the same name in the newer one.
-TPairing PairByName(const QStringList& olderNames, const QStringList& newerNames) {
-    QHash<QString, std::deque<std::size_t>> waiting;
-    for (qsizetype j = 0; j < newerNames.size(); ++j)
-        waiting[newerNames[j]].push_back(static_cast<std::size_t>(j));
-    TPairing pairing;
-    std::vector<bool> paired(static_cast<std::size_t>(newerNames.size()), false);
-    for (qsizetype i = 0; i < olderNames.size(); ++i) {
-        std::deque<std::size_t>& namesakes = waiting[olderNames[i]];
-        if (namesakes.empty()) {
-            pairing.OnlyOld.push_back(static_cast<std::size_t>(i));
-            continue;
-        }
-        pairing.Pairs.push_back({static_cast<std::size_t>(i), namesakes.front(), false});
-        paired[namesakes.front()] = true;
-        namesakes.pop_front();
-    }
-    for (std::size_t j = 0; j < paired.size(); ++j)
-        if (!paired[j])
-            pairing.OnlyNew.push_back(j);
-    return pairing;
-}
-
 // How far the older and newer entries left unpaired are the same one renamed:
 // 1 when their comments say the same, else how alike their names are.
 double RenameScore(const TEntries& older, std::size_t i, const TEntries& newer, std::size_t j) {
@@ -65,36 +22,6 @@ double RenameScore(const TEntries& older, std::size_t i, const TEntries& newer, 
         return 1;
     return NameLikeness(older.Names[static_cast<qsizetype>(i)],
                         newer.Names[static_cast<qsizetype>(j)], 0.5);
-}
-
-// Pairs by name, then pairs the rest as renamed, the best scores first; ties
-// by the older position, then the newer one.
-TPairing Pair(const TEntries& older, const TEntries& newer) {
-    TPairing pairing = PairByName(older.Names, newer.Names);
-    struct TCandidate {
-        double Score;
-        std::size_t Old, New;
-    };
-    std::vector<TCandidate> candidates;
-    for (const std::size_t i : pairing.OnlyOld)
-        for (const std::size_t j : pairing.OnlyNew)
-            if (const double score = RenameScore(older, i, newer, j); score >= 0.5)
-                candidates.push_back({score, i, j});
-    std::ranges::sort(candidates, [](const TCandidate& a, const TCandidate& b) {
-        return std::tuple(-a.Score, a.Old, a.New) < std::tuple(-b.Score, b.Old, b.New);
-    });
-    std::vector<bool> oldTaken(static_cast<std::size_t>(older.Names.size()), false);
-    std::vector<bool> newTaken(static_cast<std::size_t>(newer.Names.size()), false);
-    for (const TCandidate& candidate : candidates) {
-        if (oldTaken[candidate.Old] || newTaken[candidate.New])
-            continue;
-        oldTaken[candidate.Old] = newTaken[candidate.New] = true;
-        pairing.Pairs.push_back({candidate.Old, candidate.New, true});
-    }
-    std::erase_if(pairing.OnlyOld, [&](std::size_t i) { return oldTaken[i]; });
-    std::erase_if(pairing.OnlyNew, [&](std::size_t j) { return newTaken[j]; });
-    std::ranges::sort(pairing.Pairs, {}, &TPairing::TPair::New);
-    return pairing;
 }
 
 QString NameKey(const QString& name) {
@@ -220,15 +147,8 @@ void CompareFactors(TFactorMap& map, std::int32_t swotType,
     const TProject& newer = map.Newer();
     const std::vector<std::int32_t> olderPositions = PositionsOfType(older, swotType);
     const std::vector<std::int32_t> newerPositions = PositionsOfType(newer, swotType);
-    const auto entries = [](const TProject& project, const std::vector<std::int32_t>& positions) {
-        TEntries known;
-        for (const std::int32_t position : positions) {
-            known.Names << NameKey(project.Items[position]->Name);
-            known.Comments << CommentText(project.Items[position]->Comments);
-        }
-        return known;
-    };
-    const TPairing pairing = Pair(entries(older, olderPositions), entries(newer, newerPositions));
+    const TPairing pairing =
+        PairEntries(FactorEntries(older, olderPositions), FactorEntries(newer, newerPositions));
 
     for (const std::size_t j : pairing.OnlyNew) {
         const TTOWSItem& item = *newer.Items[newerPositions[j]];
@@ -271,15 +191,7 @@ void CompareFactors(TFactorMap& map, std::int32_t swotType,
 void CompareGuidelines(const TFactorMap& map, std::vector<TGuidelineDifference>& differences) {
     const TProject& older = map.Older();
     const TProject& newer = map.Newer();
-    const auto entries = [](const TProject& project) {
-        TEntries known;
-        for (const auto& guideline : project.Guidelines) {
-            known.Names << NameKey(guideline->Name);
-            known.Comments << CommentText(guideline->Comments);
-        }
-        return known;
-    };
-    const TPairing pairing = Pair(entries(older), entries(newer));
+    const TPairing pairing = PairEntries(GuidelineEntries(older), GuidelineEntries(newer));
 
     for (const std::size_t j : pairing.OnlyNew) {
         const TGuideline& guideline = *newer.Guidelines[j];
@@ -345,6 +257,74 @@ template <typename TEntry> TChangeCounts Count(const std::vector<TEntry>& entrie
 }
 
 } // namespace
+
+TPairing PairByName(const QStringList& olderNames, const QStringList& newerNames) {
+    QHash<QString, std::deque<std::size_t>> waiting;
+    for (qsizetype j = 0; j < newerNames.size(); ++j)
+        waiting[newerNames[j]].push_back(static_cast<std::size_t>(j));
+    TPairing pairing;
+    std::vector<bool> paired(static_cast<std::size_t>(newerNames.size()), false);
+    for (qsizetype i = 0; i < olderNames.size(); ++i) {
+        std::deque<std::size_t>& namesakes = waiting[olderNames[i]];
+        if (namesakes.empty()) {
+            pairing.OnlyOld.push_back(static_cast<std::size_t>(i));
+            continue;
+        }
+        pairing.Pairs.push_back({static_cast<std::size_t>(i), namesakes.front(), false});
+        paired[namesakes.front()] = true;
+        namesakes.pop_front();
+    }
+    for (std::size_t j = 0; j < paired.size(); ++j)
+        if (!paired[j])
+            pairing.OnlyNew.push_back(j);
+    return pairing;
+}
+
+TPairing PairEntries(const TEntries& older, const TEntries& newer) {
+    TPairing pairing = PairByName(older.Names, newer.Names);
+    struct TCandidate {
+        double Score;
+        std::size_t Old, New;
+    };
+    std::vector<TCandidate> candidates;
+    for (const std::size_t i : pairing.OnlyOld)
+        for (const std::size_t j : pairing.OnlyNew)
+            if (const double score = RenameScore(older, i, newer, j); score >= 0.5)
+                candidates.push_back({score, i, j});
+    std::ranges::sort(candidates, [](const TCandidate& a, const TCandidate& b) {
+        return std::tuple(-a.Score, a.Old, a.New) < std::tuple(-b.Score, b.Old, b.New);
+    });
+    std::vector<bool> oldTaken(static_cast<std::size_t>(older.Names.size()), false);
+    std::vector<bool> newTaken(static_cast<std::size_t>(newer.Names.size()), false);
+    for (const TCandidate& candidate : candidates) {
+        if (oldTaken[candidate.Old] || newTaken[candidate.New])
+            continue;
+        oldTaken[candidate.Old] = newTaken[candidate.New] = true;
+        pairing.Pairs.push_back({candidate.Old, candidate.New, true});
+    }
+    std::erase_if(pairing.OnlyOld, [&](std::size_t i) { return oldTaken[i]; });
+    std::erase_if(pairing.OnlyNew, [&](std::size_t j) { return newTaken[j]; });
+    std::ranges::sort(pairing.Pairs, {}, &TPairing::TPair::New);
+    return pairing;
+}
+
+TEntries FactorEntries(const TProject& project, const std::vector<std::int32_t>& positions) {
+    TEntries known;
+    for (const std::int32_t position : positions) {
+        known.Names << NameKey(project.Items[position]->Name);
+        known.Comments << CommentText(project.Items[position]->Comments);
+    }
+    return known;
+}
+
+TEntries GuidelineEntries(const TProject& project) {
+    TEntries known;
+    for (const auto& guideline : project.Guidelines) {
+        known.Names << NameKey(guideline->Name);
+        known.Comments << CommentText(guideline->Comments);
+    }
+    return known;
+}
 
 double NameLikeness(const QString& older, const QString& newer, double floor) {
     const QString a = older.trimmed().toCaseFolded();

@@ -3,6 +3,7 @@
 #include "model/UntClassProject.h"
 
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -136,6 +137,35 @@ struct TComparison {
 // The differences between the older and the newer version, and the titles and
 // quadrant weights of both. The files are for the caller to name.
 TComparison CompareProjects(const TProject& older, const TProject& newer);
+
+// Older and newer entries taken for the same one. Indices are into the two
+// lists.
+struct TPairing {
+    struct TPair {
+        std::size_t Old, New;
+        bool Renamed;
+    };
+    // Ascending in the newer list.
+    std::vector<TPair> Pairs;
+    std::vector<std::size_t> OnlyOld, OnlyNew;
+};
+
+// What a version's entries are known by: their names, blanks at the ends
+// aside, and the plain text of their comments.
+struct TEntries {
+    QStringList Names;
+    QStringList Comments;
+};
+
+TEntries FactorEntries(const TProject& project, const std::vector<std::int32_t>& positions);
+TEntries GuidelineEntries(const TProject& project);
+
+// Namesakes paired in order: the k-th of a name in the older list with the
+// k-th of the same name in the newer one.
+TPairing PairByName(const QStringList& olderNames, const QStringList& newerNames);
+// Pairs by name, then pairs the rest as renamed, the best scores first; ties
+// by the older position, then the newer one.
+TPairing PairEntries(const TEntries& older, const TEntries& newer);
 
 // A piece of a text changed word by word.
 enum class TWordChange { Kept, Removed, Added };
