@@ -6,10 +6,11 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
-// The status and standard error of one run of the program.
+// The status, standard error and standard output of one run of the program.
 struct TRun {
     int Status;
     QString Error;
+    QByteArray Output;
 };
 
 // The program without a display, as in a script.
@@ -23,5 +24,6 @@ inline TRun RunProgram(const QStringList& arguments) {
     merovan.start(QStringLiteral(MEROVAN_PROGRAM), arguments);
     EXPECT_TRUE(merovan.waitForFinished(60000));
     EXPECT_EQ(merovan.exitStatus(), QProcess::NormalExit);
-    return {merovan.exitCode(), QString::fromUtf8(merovan.readAllStandardError())};
+    return {merovan.exitCode(), QString::fromUtf8(merovan.readAllStandardError()),
+            merovan.readAllStandardOutput()};
 }

@@ -4,15 +4,21 @@ _merovan() {
     current=${COMP_WORDS[COMP_CWORD]}
     previous=${COMP_WORDS[COMP_CWORD-1]}
     local before=${COMP_WORDS[COMP_CWORD-2]:-}
-    local requests="--text-report --table-report --swot-picture --tows-picture --strategy-picture --export --import --compare"
-    # A comparison takes the older version, the newer one, then its output.
+    local requests="--text-report --table-report --swot-picture --tows-picture --strategy-picture --export --import --compare --merge"
+    # A comparison takes the older version, the newer one, then its output;
+    # a merge the common version, ours, theirs, then the merged project.
     local third=${COMP_WORDS[COMP_CWORD-3]:-}
+    local fourth=${COMP_WORDS[COMP_CWORD-4]:-}
     if [[ $previous == --compare || $before == --compare ]]; then
         _filedir swot
         return
     fi
     if [[ $third == --compare ]]; then
         _filedir '@(json|html|odt|docx|pdf)'
+        return
+    fi
+    if [[ $previous == --merge || $before == --merge || $third == --merge || $fourth == --merge ]]; then
+        _filedir swot
         return
     fi
     # The word after a request names the project; the next one its output.

@@ -354,4 +354,5 @@ enum TStringId : int {
     StrMergeNotLinked = 6118,
     StrMergeLinked = 6119,
     StrMergeLinkedTimes = 6120,
+    StrMergeArguments = 6121,
 };

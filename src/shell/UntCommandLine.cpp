@@ -10,6 +10,8 @@
 #include "storage/UntErrors.h"
 #include "storage/UntIO.h"
 #include "storage/UntInterchange.h"
+#include "storage/UntJson.h"
+#include "storage/UntMerge.h"
 #include "storage/UntProgramFolder.h"
 #include "storage/UntUtils.h"
 
@@ -17,8 +19,10 @@
 #include <QGuiApplication>
 #include <QStringList>
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -109,7 +113,8 @@ enum class TJob {
     StrategyPicture,
     Export,
     Import,
-    Compare
+    Compare,
+    Merge
 };
 
 struct TOption {
@@ -132,6 +137,7 @@ constexpr TOption Options[] = {
     {"--export", TJob::Export, StrExportArguments},
     {"--import", TJob::Import, StrImportArguments},
     {"--compare", TJob::Compare, StrCompareArguments},
+    {"--merge", TJob::Merge, StrMergeArguments},
 };
 
 const TOption* FindOption(const QString& name) {
@@ -145,8 +151,11 @@ struct TRequest {
     TJob Job;
     QString Project;
     QString Output;
-    // The older version, which a comparison names before the project.
+    // The older version, which a comparison names before the project, and
+    // the common version of a merge, ours being the project.
     QString Older;
+    // The other side of a merge.
+    QString Theirs;
 };
 
 // The requests of the arguments, or the message of the first mistake.
@@ -163,9 +172,10 @@ TParsed Parse(const QStringList& arguments) {
             parsed.Mistake = FillTemplate(LoadStr(StrUnknownOption), arguments[i]);
             return parsed;
         }
-        TRequest request{option->Job, {}, {}, {}};
+        TRequest request{option->Job, {}, {}, {}, {}};
         if (option->ArgumentsMessage != 0) {
-            const qsizetype files = option->Job == TJob::Compare ? 3 : 2;
+            const qsizetype files =
+                option->Job == TJob::Merge ? 4 : (option->Job == TJob::Compare ? 3 : 2);
             // The next option is never taken for a file: it shows that one is missing.
             bool complete = i + files < arguments.size();
             for (qsizetype f = 1; complete && f <= files; ++f)
@@ -174,9 +184,11 @@ TParsed Parse(const QStringList& arguments) {
                 parsed.Mistake = FillTemplate(LoadStr(option->ArgumentsMessage), arguments[i]);
                 return parsed;
             }
-            if (option->Job == TJob::Compare)
+            if (option->Job == TJob::Compare || option->Job == TJob::Merge)
                 request.Older = arguments[++i];
             request.Project = arguments[++i];
+            if (option->Job == TJob::Merge)
+                request.Theirs = arguments[++i];
             request.Output = arguments[++i];
         }
         parsed.Requests.push_back(request);
@@ -208,6 +220,19 @@ void WriteReport(TReportKind kind, const TProject& project, const QString& outpu
     }
 }
 
+// The output that stands for standard output.
+bool ToStandardOutput(const QString& output) {
+    return output == QLatin1String("-");
+}
+
+void WriteStandardOutput(const QByteArray& bytes) {
+    if (std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout) !=
+            static_cast<std::size_t>(bytes.size()) ||
+        std::fflush(stdout) != 0)
+        throw EStorageError(
+            FillTemplate(LoadStr(StrCannotWrite), QString::fromLocal8Bit(std::strerror(errno))));
+}
+
 // The comparison of the older version with the project, to the output.
 int Compare(const TRequest& request, const TProject& newer) {
     std::unique_ptr<TProject> older;
@@ -217,6 +242,8 @@ int Compare(const TRequest& request, const TProject& newer) {
         TComparison comparison = CompareProjects(*older, newer);
         comparison.Old.File = request.Older;
         comparison.New.File = request.Project;
+        if (ToStandardOutput(request.Output))
+            return WriteStandardOutput(ComparisonJson(comparison));
         TStageLine stage(request.Output);
         stage.Show(StrReportBeingMade);
         try {
@@ -228,6 +255,27 @@ int Compare(const TRequest& request, const TProject& newer) {
                                    error.Message() + QLatin1Char(')'));
         }
     });
+}
+
+// The merge of ours (the project) and theirs from the common version, to
+// the output whatever its name, as git's merge drivers write to a work file;
+// one line per conflict on standard error, and the status 1 when there was
+// one.
+int Merge(const TRequest& request, const TProject& ours) {
+    std::unique_ptr<TProject> base;
+    std::unique_ptr<TProject> theirs;
+    if (const int status = RunGuarded(request.Older, [&] { base = ReadProject(request.Older); }))
+        return status;
+    if (const int status =
+            RunGuarded(request.Theirs, [&] { theirs = ReadProject(request.Theirs); }))
+        return status;
+    const TMergeResult merged = MergeProjects(*base, ours, *theirs);
+    if (const int status =
+            RunGuarded(request.Output, [&] { WriteProject(*merged.Project, request.Output); }))
+        return status;
+    for (const TMergeConflict& conflict : merged.Conflicts)
+        std::fprintf(stderr, "%s\n", qPrintable(conflict.Line()));
+    return merged.Conflicts.empty() ? 0 : 1;
 }
 
 int Run(const TRequest& request) {
@@ -257,6 +305,8 @@ int Run(const TRequest& request) {
                      qPrintable(OneLine(remark)));
     if (request.Job == TJob::Compare)
         return Compare(request, *project);
+    if (request.Job == TJob::Merge)
+        return Merge(request, *project);
     return RunGuarded(request.Output, [&] {
         TStageLine stage(request.Output);
         const auto drawing = [&stage] {
@@ -277,7 +327,10 @@ int Run(const TRequest& request) {
             SaveStrategyPicture(*project, request.Output, drawing());
             break;
         case TJob::Export:
-            ExportProject(*project, request.Output);
+            if (ToStandardOutput(request.Output))
+                WriteStandardOutput(ProjectJson(*project));
+            else
+                ExportProject(*project, request.Output);
             break;
         case TJob::Import:
             if (QFileInfo(request.Output).suffix() != QLatin1String("swot"))
