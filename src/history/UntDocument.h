@@ -7,7 +7,8 @@
 #include <memory>
 
 // What a change touched, so that the screens show it.
-enum class TChangeScope { Factors, Conclusions, Links, Properties };
+// Project: the whole project was replaced.
+enum class TChangeScope { Factors, Conclusions, Links, Properties, Project };
 
 struct TChange {
     TChangeScope Scope;

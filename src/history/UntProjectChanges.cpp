@@ -273,6 +273,27 @@ private:
     TProjectProperties FOther;
 };
 
+class TReplaceProject final : public TProjectChange {
+public:
+    TReplaceProject(TDocument& document, std::unique_ptr<TProject> replacement, const QString& text)
+        : TProjectChange(document, text), FOther(std::move(replacement)) {}
+
+    void redo() override { Swap(); }
+    void undo() override { Swap(); }
+
+private:
+    void Swap() {
+        std::swap(Project().Title, FOther->Title);
+        std::swap(Project().Comments, FOther->Comments);
+        std::swap(Project().Labels, FOther->Labels);
+        std::swap(Project().Items, FOther->Items);
+        std::swap(Project().Guidelines, FOther->Guidelines);
+        Tell(TChangeScope::Project);
+    }
+
+    std::unique_ptr<TProject> FOther;
+};
+
 } // namespace
 
 std::unique_ptr<QUndoCommand> AddFactorChange(TDocument& document,
@@ -345,4 +366,10 @@ std::unique_ptr<QUndoCommand> PropertiesChange(TDocument& document, TProjectProp
     if (same)
         return nullptr;
     return std::make_unique<TChangeProperties>(document, std::move(properties));
+}
+
+std::unique_ptr<QUndoCommand> ReplaceProjectChange(TDocument& document,
+                                                   std::unique_ptr<TProject> replacement,
+                                                   const QString& text) {
+    return std::make_unique<TReplaceProject>(document, std::move(replacement), text);
 }

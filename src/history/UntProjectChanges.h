@@ -68,3 +68,8 @@ std::unique_ptr<QUndoCommand> MoveGuidelineChange(TDocument& document, int from,
 std::unique_ptr<QUndoCommand> LinkChange(TDocument& document, int guideline, TTOWSCouple couple,
                                          bool link);
 std::unique_ptr<QUndoCommand> PropertiesChange(TDocument& document, TProjectProperties properties);
+// The project takes the title, comments, headings, factors and conclusions of
+// the replacement (a merge, the file read again), named by the step's text.
+std::unique_ptr<QUndoCommand> ReplaceProjectChange(TDocument& document,
+                                                   std::unique_ptr<TProject> replacement,
+                                                   const QString& text);

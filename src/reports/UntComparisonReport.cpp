@@ -163,9 +163,38 @@ QString Counts(std::initializer_list<std::pair<int, int>> counts) {
     return parts.join(QStringLiteral(", "));
 }
 
-// What changed, in a few sentences: how many factors and conclusions changed
-// each way, and whether the project's own texts did.
-QString Summary(const TComparison& comparison) {
+QString Difference(std::int64_t before, std::int64_t after) {
+    if (before == after)
+        return {};
+    return (after > before ? QStringLiteral("+") : QStringLiteral("−")) +
+           QString::number(std::abs(after - before));
+}
+
+// The two wordings of a comment as one HTML text: what was removed and what
+// was added between the tags given, line ends as breaks.
+QString MarkedHtml(const TCommentChange& comment, const QString& removed, const QString& added) {
+    QString html;
+    for (const TWordPiece& piece : WordDifference(comment.Old, comment.New)) {
+        const QString text =
+            piece.Text.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+        if (piece.Change == TWordChange::Kept)
+            html += text;
+        else
+            html += (piece.Change == TWordChange::Removed ? removed : added).arg(text);
+    }
+    return html;
+}
+
+// At most this many factors and conclusions listed, the comparison's document
+// fits a few pages and needs no table of contents.
+constexpr std::size_t ShortComparison = 20;
+
+// Widths of the document's tables: the text report's tables are 17 cm wide.
+constexpr double TableWidthCm = 16.999;
+
+} // namespace
+
+QString ComparisonSummary(const TComparison& comparison) {
     if (comparison.NoDifference())
         return LoadStr(StrSummaryNone);
     QStringList sentences;
@@ -198,37 +227,6 @@ QString Summary(const TComparison& comparison) {
     return sentences.join(QLatin1Char(' '));
 }
 
-QString Difference(std::int64_t before, std::int64_t after) {
-    if (before == after)
-        return {};
-    return (after > before ? QStringLiteral("+") : QStringLiteral("−")) +
-           QString::number(std::abs(after - before));
-}
-
-// The two wordings of a comment as one HTML text: what was removed and what
-// was added between the tags given, line ends as breaks.
-QString MarkedHtml(const TCommentChange& comment, const QString& removed, const QString& added) {
-    QString html;
-    for (const TWordPiece& piece : WordDifference(comment.Old, comment.New)) {
-        const QString text =
-            piece.Text.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"));
-        if (piece.Change == TWordChange::Kept)
-            html += text;
-        else
-            html += (piece.Change == TWordChange::Removed ? removed : added).arg(text);
-    }
-    return html;
-}
-
-// At most this many factors and conclusions listed, the comparison's document
-// fits a few pages and needs no table of contents.
-constexpr std::size_t ShortComparison = 20;
-
-// Widths of the document's tables: the text report's tables are 17 cm wide.
-constexpr double TableWidthCm = 16.999;
-
-} // namespace
-
 std::vector<TComparisonSection> ComparisonSections(const TComparison& comparison) {
     const TLabels& headings = comparison.Headings;
     std::vector<TComparisonSection> sections;
@@ -239,7 +237,7 @@ std::vector<TComparisonSection> ComparisonSections(const TComparison& comparison
          {3, 6, 8},
          {{{LoadStr(StrOlderVersion), comparison.Old.Title, FileText(comparison.Old)}, {}, {}},
           {{LoadStr(StrNewerVersion), comparison.New.Title, FileText(comparison.New)}, {}, {}}},
-         Summary(comparison)});
+         ComparisonSummary(comparison)});
 
     if (comparison.ProjectChanged()) {
         TComparisonSection project{2,

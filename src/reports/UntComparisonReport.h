@@ -49,6 +49,10 @@ std::vector<TComparisonSection> ComparisonSections(const TComparison& comparison
 // through in red, those added underlined in green.
 QString CommentChangeHtml(const TCommentChange& comment);
 
+// What changed, in a few sentences: how many factors and conclusions changed
+// each way, and whether the project's own texts did.
+QString ComparisonSummary(const TComparison& comparison);
+
 // The JSON document of docs/comparison.md.
 QByteArray ComparisonJson(const TComparison& comparison);
 // A page that needs no other file, in the interface's language.

@@ -9,6 +9,7 @@
 #include "shell/UntBranding.h"
 #include "shell/UntDlgAbout.h"
 #include "shell/UntDlgCompare.h"
+#include "shell/UntDlgMergeConflicts.h"
 #include "shell/UntDlgProperties.h"
 #include "shell/UntDlgWaitReport.h"
 #include "shell/UntEditCommands.h"
@@ -19,7 +20,9 @@
 #include "shell/UntShortenPath.h"
 #include "shell/UntWebLinks.h"
 #include "storage/UntErrors.h"
+#include "storage/UntIO.h"
 #include "storage/UntInterchange.h"
+#include "storage/UntJson.h"
 #include "storage/UntLockFile.h"
 #include "storage/UntProgramFolder.h"
 #include "storage/UntRecovery.h"
@@ -184,6 +187,7 @@ void TFrmMain::CreateActions() {
     AcnFileImport = AddAction("AcnFileImport", LoadStr(StrMenuImport));
     AcnFileExport = AddAction("AcnFileExport", LoadStr(StrMenuExport));
     AcnFileCompare = AddAction("AcnFileCompare", LoadStr(StrMenuCompare));
+    AcnFileMerge = AddAction("AcnFileMerge", LoadStr(StrMenuMerge));
     AcnFileQuit = AddAction("AcnFileQuit", LoadStr(StrFileQuit), StrKeyQuit);
     // The steps name what they undo and redo: "Undo delete “Brand”".
     AcnEditUndo = History->createUndoAction(this, LoadStr(StrUndo));
@@ -234,6 +238,7 @@ void TFrmMain::CreateActions() {
     connect(AcnFileImport, &QAction::triggered, this, &TFrmMain::AcnFileImportExecute);
     connect(AcnFileExport, &QAction::triggered, this, &TFrmMain::AcnFileExportExecute);
     connect(AcnFileCompare, &QAction::triggered, this, &TFrmMain::AcnFileCompareExecute);
+    connect(AcnFileMerge, &QAction::triggered, this, &TFrmMain::AcnFileMergeExecute);
     connect(AcnFileQuit, &QAction::triggered, this, &QWidget::close);
     connect(AcnProjTextReport, &QAction::triggered, this, &TFrmMain::AcnProjTextReportExecute);
     connect(AcnProjTableReport, &QAction::triggered, this, &TFrmMain::AcnProjTableReportExecute);
@@ -275,7 +280,7 @@ void TFrmMain::CreateMenus() {
     file->addSeparator();
     file->addActions({AcnFileImport, AcnFileExport});
     file->addSeparator();
-    file->addAction(AcnFileCompare);
+    file->addActions({AcnFileCompare, AcnFileMerge});
     file->addSeparator();
     file->addAction(AcnFileProperties);
     file->addSeparator();
@@ -385,6 +390,7 @@ void TFrmMain::UpdateCommands() {
     AcnFileProperties->setEnabled(hasProject);
     AcnFileExport->setEnabled(hasProject);
     AcnFileCompare->setEnabled(hasProject);
+    AcnFileMerge->setEnabled(hasProject);
     AcnProjExampDisp->setEnabled(hasProject && FDocuments.Example());
     const QString exampleText =
         LoadStr(FDocuments.ExampleShown() ? StrExampleBack : StrExampleDisplay);
@@ -615,6 +621,7 @@ bool TFrmMain::OpenProject(const QString& path) {
         return false;
     RebuildWorkspace();
     RememberProject(path);
+    OfferConflictedCopies(path);
     return true;
 }
 
@@ -648,6 +655,10 @@ bool TFrmMain::SaveProject() {
         break;
     case QMessageBox::No:
         return SaveProjectAs();
+    case QMessageBox::Apply:
+        // The merge is for the user to look at before it is saved.
+        MergeWithDisk(*path);
+        return false;
     default:
         return false;
     }
@@ -666,10 +677,79 @@ QMessageBox::StandardButton TFrmMain::AskAboutFileChange(const QString& path) {
     const TDiskChange change = FDocuments.FileChange();
     if (change == TDiskChange::None)
         return QMessageBox::Yes;
-    const int question = change == TDiskChange::Gone ? StrSaveOverGone : StrSaveOverChange;
-    return Seam().Message(this, QMessageBox::Warning, FillTemplate(LoadStr(question), path),
-                          QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
-                          QMessageBox::Cancel);
+    if (change == TDiskChange::Gone)
+        return Seam().Message(
+            this, QMessageBox::Warning, FillTemplate(LoadStr(StrSaveOverGone), path),
+            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel);
+    return Seam().Message(
+        this, QMessageBox::Warning, FillTemplate(LoadStr(StrSaveOverChange), path),
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Apply | QMessageBox::Cancel,
+        QMessageBox::Cancel, {{QMessageBox::Apply, LoadStr(StrMergeAccept)}});
+}
+
+void TFrmMain::MergeWithDisk(const QString& path) {
+    TDocumentController::TDiskVersion disk;
+    if (!Try([&] { disk = FDocuments.ReadDiskVersion(); }) || !disk.Project)
+        return;
+    if (!MergeIn(*disk.Project, path))
+        return;
+    FDocuments.AdoptDiskVersion(std::move(disk));
+    ShowNotice(StatusDisk, {});
+}
+
+bool TFrmMain::MergeIn(const TProject& theirs, const QString& from, const TProject* base) {
+    TMergeResult merged = FDocuments.Merge(theirs, {}, base);
+    if (!merged.Conflicts.empty()) {
+        TDlgMergeConflicts dialog(this, merged.Conflicts, FileNamePart(from));
+        if (Seam().ExecDialog(dialog) != QDialog::Accepted)
+            return false;
+        merged = FDocuments.Merge(theirs, dialog.TakeTheirs(), base);
+    }
+    const TProject& ours = FDocuments.UserDocument()->Project();
+    if (ProjectJson(*merged.Project) == ProjectJson(ours)) {
+        statusBar()->showMessage(FillTemplate(LoadStr(StrMergedNothing), FileNamePart(from)),
+                                 30000);
+        return true;
+    }
+    const QString incoming = ComparisonSummary(CompareProjects(ours, *merged.Project));
+    FDocuments.TakeMerge(std::move(merged.Project), from);
+    statusBar()->showMessage(FillTemplate(LoadStr(StrMergedIn), FileNamePart(from), incoming),
+                             30000);
+    return true;
+}
+
+void TFrmMain::AcnFileMergeExecute() {
+    if (!FDocuments.UserDocument() || !ReadyToSave())
+        return;
+    const auto path = FFiles.ProjectToOpen(StrMergeWith);
+    std::unique_ptr<TProject> theirs;
+    if (!path || !Try([&] { theirs = ReadProject(*path); }))
+        return;
+    MergeIn(*theirs, *path);
+}
+
+void TFrmMain::OfferConflictedCopies(const QString& path) {
+    // A conflicted copy keeps no trace of the version both started from:
+    // what either holds alone is kept, and where they differ the user
+    // chooses.
+    const TProject nothing;
+    for (const QString& copy : ConflictedCopies(path)) {
+        if (Seam().Message(this, QMessageBox::Question,
+                           FillTemplate(LoadStr(StrConflictedCopyOffer), FileNamePart(path),
+                                        FileNamePart(copy)),
+                           QMessageBox::Yes | QMessageBox::No,
+                           QMessageBox::Yes) != QMessageBox::Yes)
+            continue;
+        std::unique_ptr<TProject> theirs;
+        if (!Try([&] { theirs = ReadProject(copy); }) || !MergeIn(*theirs, copy, &nothing))
+            continue;
+        if (Seam().Message(this, QMessageBox::Question,
+                           FillTemplate(LoadStr(StrConflictedCopyTrash), FileNamePart(copy)),
+                           QMessageBox::Yes | QMessageBox::No,
+                           QMessageBox::No) == QMessageBox::Yes &&
+            !QFile::moveToTrash(copy))
+            Seam().Error(this, FillTemplate(LoadStr(StrTrashFailed), copy));
+    }
 }
 
 void TFrmMain::TellChangedOnDisk(TDiskChange change) {
@@ -678,6 +758,19 @@ void TFrmMain::TellChangedOnDisk(TDiskChange change) {
         return ShowNotice(StatusDisk, {});
     const int text = change == TDiskChange::Gone ? StrFileGoneFromDisk : StrFileChangedOnDisk;
     ShowNotice(StatusDisk, FillTemplate(LoadStr(text), FileNamePart(*path)));
+    // With nothing unsaved, the file as it is now can be shown at no loss;
+    // never over another question or dialog.
+    const TDocument* document = FDocuments.UserDocument();
+    if (change == TDiskChange::Gone || !document || document->Modified() ||
+        QApplication::activeModalWidget() ||
+        Seam().Message(this, QMessageBox::Question,
+                       FillTemplate(LoadStr(StrReloadOffer), FileNamePart(*path)),
+                       QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) != QMessageBox::Yes)
+        return;
+    if (Try([&] { FDocuments.Reload(); })) {
+        ShowNotice(StatusDisk, {});
+        statusBar()->showMessage(FillTemplate(LoadStr(StrReloaded), FileNamePart(*path)), 30000);
+    }
 }
 
 bool TFrmMain::OpenProjectInUse(const QString& path, const TLockOwner& holder) {

@@ -158,6 +158,20 @@ private:
     void AcnFileExportExecute();
     // The project shown against another version of it, chosen as a file.
     void AcnFileCompareExecute();
+    // Another version of the project shown, chosen as a file, merged into
+    // it from the version last read or saved.
+    void AcnFileMergeExecute();
+    // Merges theirs, read from the file, into the user's project from the
+    // base (by default the version read or last saved), asking which value
+    // each conflict takes, as one step of its history; the status bar tells
+    // what came in. False when the user cancelled.
+    bool MergeIn(const TProject& theirs, const QString& from, const TProject* base = nullptr);
+    // Merge, before a save over a file another program changed: the file as
+    // it is now is merged in and becomes the version read.
+    void MergeWithDisk(const QString& path);
+    // Offers to merge each copy that sync clients left beside the project
+    // file, then to move it to the trash.
+    void OfferConflictedCopies(const QString& path);
     void AcnProjExampDispExecute();
     void AcnProjExampleSelectExecute();
     void AcnProjTextReportExecute() { RunReport(TReportKind::Text); }
@@ -212,6 +226,7 @@ private:
     QAction* AcnFileImport;
     QAction* AcnFileExport;
     QAction* AcnFileCompare;
+    QAction* AcnFileMerge;
     QAction* AcnFileQuit;
     QAction* AcnEditUndo;
     QAction* AcnEditRedo;

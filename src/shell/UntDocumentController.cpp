@@ -1,11 +1,15 @@
 #include "shell/UntDocumentController.h"
 
+#include "history/UntProjectChanges.h"
+#include "model/UntStrings.h"
 #include "reports/UntReportJob.h"
+#include "storage/UntErrors.h"
 #include "storage/UntIO.h"
 #include "storage/UntInterchange.h"
 #include "storage/UntLockFile.h"
 #include "storage/UntProgramFolder.h"
 #include "storage/UntRecovery.h"
+#include "storage/UntUtils.h"
 
 #include <QFileInfo>
 
@@ -41,6 +45,7 @@ void TDocumentController::SetUserDocument(std::unique_ptr<TDocument> document) {
 
 void TDocumentController::New() {
     auto document = std::make_unique<TDocument>(ReadProject(ReferenceTemplate()));
+    FBase = CopyProject(document->Project());
     document->SetPath(std::nullopt);
     FollowFile(std::nullopt, std::nullopt);
     SetUserDocument(std::move(document));
@@ -50,6 +55,7 @@ void TDocumentController::Open(const QString& path) {
     // Known before reading: a change made while it is read shows at the save.
     const std::optional<TFileIdentity> identity = TFileIdentity::Of(path);
     auto document = std::make_unique<TDocument>(ReadProject(path));
+    FBase = CopyProject(document->Project());
     document->SetPath(path);
     FollowFile(path, identity);
     SetUserDocument(std::move(document));
@@ -57,6 +63,17 @@ void TDocumentController::Open(const QString& path) {
 
 void TDocumentController::OpenUnsaved(std::unique_ptr<TProject> project,
                                       const std::optional<QString>& origin) {
+    // Recovered work was made from its file: the file is the common version
+    // of the work and of what others saved there since.
+    std::unique_ptr<TProject> base;
+    if (origin && QFileInfo::exists(*origin)) {
+        try {
+            base = ReadProject(*origin);
+        } catch (const EStorageError&) {
+            base = std::make_unique<TProject>();
+        }
+    }
+    FBase = base ? std::move(base) : CopyProject(*project);
     auto document = std::make_unique<TDocument>(std::move(project));
     document->SetPath(origin);
     document->MarkUnsaved();
@@ -97,6 +114,7 @@ TWriteWay TDocumentController::Save(const QString& path) {
     if (!document)
         return TWriteWay::Replaced;
     const TWriteWay way = WriteProject(document->Project(), path);
+    FBase = CopyProject(document->Project());
     document->MarkSaved();
     document->SetPath(path);
     FRecoveredMade.reset();
@@ -156,6 +174,50 @@ TReportJob* TDocumentController::Follow(TReportJob* job) {
     return job;
 }
 
+TMergeResult TDocumentController::Merge(const TProject& theirs, const std::vector<bool>& takeTheirs,
+                                        const TProject* base) const {
+    const TDocument* document = UserDocument();
+    Q_ASSERT(document && FBase);
+    return MergeProjects(base ? *base : *FBase, document->Project(), theirs, takeTheirs);
+}
+
+void TDocumentController::TakeMerge(std::unique_ptr<TProject> merged, const QString& from) {
+    if (TDocument* document = UserDocument())
+        document->Apply(ReplaceProjectChange(
+            *document, std::move(merged),
+            FillTemplate(LoadStr(StrChangeMerge), QFileInfo(from).fileName())));
+}
+
+TDocumentController::TDiskVersion TDocumentController::ReadDiskVersion() const {
+    const std::optional<QString> path = DocumentPath();
+    if (!path)
+        return {};
+    // Known before reading, as when opening.
+    const std::optional<TFileIdentity> identity = TFileIdentity::Of(*path);
+    return {ReadProject(*path), identity};
+}
+
+void TDocumentController::AdoptDiskVersion(TDiskVersion version) {
+    FBase = std::move(version.Project);
+    FIdentity = version.Identity;
+    FSeen = version.Identity;
+}
+
+void TDocumentController::Reload() {
+    TDocument* document = UserDocument();
+    const std::optional<QString> path = DocumentPath();
+    if (!document || !path)
+        return;
+    TDiskVersion version = ReadDiskVersion();
+    document->Apply(
+        ReplaceProjectChange(*document, CopyProject(*version.Project),
+                             FillTemplate(LoadStr(StrChangeReload), QFileInfo(*path).fileName())));
+    document->MarkSaved();
+    FRecoveredMade.reset();
+    AdoptDiskVersion(std::move(version));
+    FRecovery.Keep();
+}
+
 void TDocumentController::LoadExample(const QString& path) {
     auto example = std::make_unique<TDocument>(ReadProject(path));
     example->SetPath(path);
@@ -187,6 +249,7 @@ std::optional<TLockOwner> TDocumentController::InUseBy(const QString& path) cons
 
 void TDocumentController::OpenCopy(const QString& path) {
     auto document = std::make_unique<TDocument>(ReadProject(path));
+    FBase = CopyProject(document->Project());
     document->SetPath(std::nullopt);
     FollowFile(std::nullopt, std::nullopt);
     FCopyOf = path;

@@ -5,6 +5,7 @@
 #include "shell/UntRecoveryKeeper.h"
 #include "storage/UntComparison.h"
 #include "storage/UntFileIdentity.h"
+#include "storage/UntMerge.h"
 #include "storage/UntSafeWrite.h"
 
 #include <QDateTime>
@@ -105,6 +106,31 @@ public:
     // newer version or the older one, as it then stands.
     std::function<TComparison(bool shownIsNewer)> CompareWith(const QString& path) const;
 
+    // The version of the user's document as it was read or last saved: the
+    // common version of the merges into it.
+    const TProject* Base() const { return FBase.get(); }
+    // The user's project merged with theirs from the common version, by
+    // default Base(); for takeTheirs, see MergeProjects.
+    TMergeResult Merge(const TProject& theirs, const std::vector<bool>& takeTheirs = {},
+                       const TProject* base = nullptr) const;
+    // The merged project takes the place of the user's, as one step of its
+    // history named by the file it came from; the project stays modified.
+    void TakeMerge(std::unique_ptr<TProject> merged, const QString& from);
+
+    // The user's file as it is now on disk, and what it was when read.
+    struct TDiskVersion {
+        std::unique_ptr<TProject> Project;
+        std::optional<TFileIdentity> Identity;
+    };
+    TDiskVersion ReadDiskVersion() const;
+    // The version on disk, merged into the user's document, is the one read
+    // from now on: the common version of later merges, and saving over it
+    // asks nothing.
+    void AdoptDiskVersion(TDiskVersion version);
+    // The user's document shows its file as it is now on disk, as one step
+    // of its history that Undo takes back; it is then saved.
+    void Reload();
+
     // Reads the example that the example command shows.
     void LoadExample(const QString& path);
     // Shows the example in place of the user's project, or the user's
@@ -142,6 +168,7 @@ private:
     // When the recovered work of the user's document was made; none for a
     // document read or saved since.
     std::optional<QDateTime> FRecoveredMade;
+    std::unique_ptr<const TProject> FBase;
 
     // The user's document is held by the file at the path, as it was read or
     // written: this program locks it, when nobody else does, and watches it.

@@ -4,6 +4,9 @@
 #include "storage/UntComparison.h"
 #include "storage/UntUtils.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <array>
 #include <list>
 #include <map>
@@ -536,4 +539,22 @@ QString TMergeConflict::Line() const {
 TMergeResult MergeProjects(const TProject& base, const TProject& ours, const TProject& theirs,
                            const std::vector<bool>& takeTheirs) {
     return TMerger(base, ours, theirs, takeTheirs).Run();
+}
+
+QStringList ConflictedCopies(const QString& projectPath) {
+    const QFileInfo project(projectPath);
+    const QString suffix = QStringLiteral(".swot");
+    if (!project.fileName().endsWith(suffix, Qt::CaseInsensitive))
+        return {};
+    const QString name = QRegularExpression::escape(project.fileName().chopped(suffix.size()));
+    const QRegularExpression copy(
+        QStringLiteral(R"(^%1(?: \(.*conflicted copy.*\)|\.sync-conflict-\d{8}-\d{6}-\w+)\.swot$)")
+            .arg(name),
+        QRegularExpression::CaseInsensitiveOption);
+    QStringList copies;
+    const QDir folder = project.dir();
+    for (const QString& entry : folder.entryList(QDir::Files, QDir::Name))
+        if (copy.match(entry).hasMatch())
+            copies << folder.filePath(entry);
+    return copies;
 }

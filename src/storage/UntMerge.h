@@ -3,6 +3,7 @@
 #include "model/UntClassProject.h"
 
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <vector>
 
@@ -35,3 +36,10 @@ struct TMergeResult {
 // ours'; it is not modified.
 TMergeResult MergeProjects(const TProject& base, const TProject& ours, const TProject& theirs,
                            const std::vector<bool>& takeTheirs = {});
+
+// The copies that sync clients leave beside the project file when it was
+// saved in two places at once, by name: Dropbox's and Nextcloud's
+// "NAME (… conflicted copy …).swot", Syncthing's
+// "NAME.sync-conflict-DATE-TIME-ID.swot"; full paths, in the order of their
+// names.
+QStringList ConflictedCopies(const QString& projectPath);

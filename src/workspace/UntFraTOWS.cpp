@@ -252,6 +252,7 @@ void TFraTOWS::CheckGuidelines() {
 void TFraTOWS::ShowChange(const TChange& change) {
     switch (change.Scope) {
     case TChangeScope::Properties:
+    case TChangeScope::Project:
         UpdateView();
         return;
     case TChangeScope::Factors:

@@ -57,7 +57,8 @@ TEST_F(MainWindowTest, MenusAndToolBarListTheirCommands) {
     EXPECT_EQ(Texts(menus), (QStringList{"&File", "&Edit", "&Project", "&Help"}));
     EXPECT_EQ(Texts(menus[0]->menu()->actions()),
               (QStringList{"&New", "&Open", "Open &recent", "&Save", "&Save as", "|", "&Import…",
-                           "&Export…", "|", "Co&mpare with…", "|", "&Properties", "|", "&Quit"}));
+                           "&Export…", "|", "Co&mpare with…", "Mer&ge from…", "|", "&Properties",
+                           "|", "&Quit"}));
     EXPECT_EQ(Texts(menus[1]->menu()->actions()),
               (QStringList{"&Undo", "&Redo", "|", "&Cut", "Co&py", "&Paste"}));
     // Every command of the tool bar is in a menu, for the keyboard.

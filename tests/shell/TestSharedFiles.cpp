@@ -4,10 +4,13 @@
 #include "model/UntStrings.h"
 #include "storage/UntIO.h"
 #include "storage/UntLockFile.h"
+#include "storage/UntMerge.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
+#include <QTreeWidget>
 #include <cstdio>
 
 // Two programs, other people and sync clients on the file of the project
@@ -118,7 +121,8 @@ TEST_F(SharedFiles, SecondProgramIsToldAndItsSaveAfterTheFirstsIsStopped) {
               "“" + Plan +
                   "” was changed on disk by another program since it was opened or last saved "
                   "here.\n\nReplace it with this version? No saves this version under another "
-                  "name; Cancel writes nothing.");
+                  "name; Merge brings the changes made there into this version, to be saved; "
+                  "Cancel writes nothing.");
     EXPECT_EQ(TitleOnDisk(Plan), "Saved by A") << "nothing written before the user chose";
     EXPECT_TRUE(other.Window.Documents().UserDocument()->Modified());
 
@@ -226,13 +230,30 @@ TEST_F(SharedFiles, FileRenamedOverTheOpenOneIsToldAndSaveAsks) {
     EXPECT_EQ(Seam->Messages.size(), 2);
 
     // The file written is the one known now: the next save asks nothing,
-    // and the watch goes on over the file that replaced the first.
+    // and the watch goes on over the file that replaced the first. With
+    // nothing unsaved, the window offers to show the file as it is now, as a
+    // step that Undo takes back.
     Edit(*Window, QStringLiteral("Mine again"));
     EXPECT_TRUE(Window->SaveProject());
     EXPECT_EQ(Seam->Messages.size(), 2);
+    Seam->Answer({QMessageBox::Yes});
     WriteTitled(fresh, QStringLiteral("Synced again"));
     ASSERT_EQ(std::rename(QFile::encodeName(fresh), QFile::encodeName(Plan)), 0);
-    EXPECT_TRUE(StatusTells("“plan.swot” was changed on disk by another program."));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Window->Project()->Title == "Synced again"; }, 10000));
+    EXPECT_EQ(Seam->Messages.back(),
+              "“plan.swot” was changed on disk by another program, and nothing is unsaved "
+              "here.\n\nShow it as it is now? Undo shows again what was shown.");
+    EXPECT_FALSE(Window->Project()->Modified());
+    EXPECT_EQ(DiskNotice(), "") << "the file shown is the file on disk";
+    EXPECT_EQ(Window->statusBar()->currentMessage(), "“plan.swot” was read again from disk.");
+    Window->Documents().UserDocument()->Undo();
+    EXPECT_EQ(Window->Project()->Title, "Mine again");
+    EXPECT_TRUE(Window->Project()->Modified());
+    // The file on disk was seen, and left by Undo: saving asks nothing.
+    const auto asked = Seam->Messages.size();
+    EXPECT_TRUE(Window->SaveProject());
+    EXPECT_EQ(Seam->Messages.size(), asked);
+    EXPECT_EQ(TitleOnDisk(Plan), "Mine again");
 }
 
 TEST_F(SharedFiles, FileDeletedOrMovedIsToldAndSaveAsks) {
@@ -335,4 +356,179 @@ TEST_F(SharedFiles, LockIsMadeAtOpenOrFirstSaveAndGoesWithTheProject) {
     EXPECT_TRUE(QFile::exists(TLockFile::PathFor(fresh)));
     EndRun();
     EXPECT_FALSE(QFile::exists(TLockFile::PathFor(fresh)));
+}
+
+namespace {
+
+void Remark(TDocument& document, std::int32_t position, std::int32_t mark) {
+    TTOWSItem factor = *document.Project().Items[static_cast<std::size_t>(position)];
+    factor.Mark = mark;
+    document.Apply(EditFactorChange(document, position, factor));
+}
+
+} // namespace
+
+// Two programs edit different factors of one file and both save: the second
+// merges the first's save into its work instead of choosing one of them, and
+// its next save writes both; Undo takes the merge back.
+TEST_F(SharedFiles, TwoProgramsEditingDifferentFactorsKeepBothThroughMerge) {
+    auto plan = MixedProject({{"Grow", {{0, 1}}}});
+    WriteProject(*plan, Plan);
+    ASSERT_TRUE(Window->StartUp({Plan}));
+    TOther other;
+    other.Seam->Answer({QMessageBox::No});
+    ASSERT_TRUE(other.Window.StartUp({Plan}));
+
+    Rename(*Window->Documents().UserDocument(), 0, "S1x");
+    ASSERT_TRUE(Window->SaveProject());
+    TDocument& theirs = *other.Window.Documents().UserDocument();
+    Remark(theirs, 1, 1);
+    other.Seam->Answer({QMessageBox::Apply});
+    EXPECT_FALSE(other.Window.SaveProject()) << "the merge is looked at before it is saved";
+    EXPECT_EQ(other.Seam->MessageCaptions.back(),
+              (TButtonCaptions{{QMessageBox::Apply, QStringLiteral("&Merge")}}));
+    EXPECT_EQ(theirs.Project().Items[0]->Name, "S1x");
+    EXPECT_EQ(theirs.Project().Items[1]->Mark, 1);
+    EXPECT_TRUE(theirs.Modified());
+    EXPECT_EQ(other.Window.statusBar()->currentMessage(),
+              "Merged from “plan.swot”: Factors: 1 renamed. Save to keep the result.");
+    EXPECT_EQ(ReadProject(Plan)->Items[1]->Mark, 3) << "nothing written by the merge";
+
+    const auto asked = other.Seam->Messages.size();
+    ASSERT_TRUE(other.Window.SaveProject());
+    EXPECT_EQ(other.Seam->Messages.size(), asked) << "the file merged in is the one read";
+    const auto saved = ReadProject(Plan);
+    EXPECT_EQ(saved->Items[0]->Name, "S1x");
+    EXPECT_EQ(saved->Items[1]->Mark, 1);
+
+    theirs.Undo();
+    EXPECT_EQ(theirs.Project().Items[0]->Name, "S1");
+    EXPECT_EQ(theirs.Project().Items[1]->Mark, 1);
+}
+
+// Both programs changed one mark: the conflict's dialog shows both values;
+// Cancel merges nothing, and a line checked takes the other program's value.
+TEST_F(SharedFiles, AConflictIsChosenInItsDialogAndCancelMergesNothing) {
+    WriteProject(*MixedProject(), Plan);
+    ASSERT_TRUE(Window->StartUp({Plan}));
+    TOther other;
+    other.Seam->Answer({QMessageBox::No});
+    ASSERT_TRUE(other.Window.StartUp({Plan}));
+    Remark(*Window->Documents().UserDocument(), 1, 1);
+    ASSERT_TRUE(Window->SaveProject());
+    TDocument& mine = *other.Window.Documents().UserDocument();
+    Remark(mine, 1, 2);
+    Rename(mine, 2, "W1x");
+    const int steps = mine.Steps();
+
+    other.Seam->Answer({QMessageBox::Apply});
+    other.Seam->ActInDialog([](QDialog& dialog) {
+        const auto* list = dialog.findChild<QTreeWidget*>("LstConflicts");
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->topLevelItemCount(), 1);
+        const QTreeWidgetItem* line = list->topLevelItem(0);
+        EXPECT_EQ(line->text(0), "opportunity \"O1\": mark");
+        EXPECT_EQ(line->text(1), "2");
+        EXPECT_EQ(line->text(2), "1");
+        EXPECT_EQ(list->headerItem()->text(2), "“plan.swot”");
+        QTest::mouseClick(dialog.findChild<QPushButton*>("BtCancel"), Qt::LeftButton);
+    });
+    EXPECT_FALSE(other.Window.SaveProject());
+    EXPECT_EQ(mine.Steps(), steps) << "Cancel merges nothing";
+    EXPECT_EQ(mine.Project().Items[1]->Mark, 2);
+
+    other.Seam->Answer({QMessageBox::Apply});
+    other.Seam->ActInDialog([](QDialog& dialog) {
+        QTest::mouseClick(dialog.findChild<QPushButton*>("BtAllTheirs"), Qt::LeftButton);
+        EXPECT_EQ(dialog.findChild<QTreeWidget*>("LstConflicts")->topLevelItem(0)->checkState(0),
+                  Qt::Checked);
+        QTest::mouseClick(dialog.findChild<QPushButton*>("BtMerge"), Qt::LeftButton);
+    });
+    EXPECT_FALSE(other.Window.SaveProject());
+    EXPECT_EQ(mine.Project().Items[1]->Mark, 1) << "their value, checked";
+    EXPECT_EQ(mine.Project().Items[2]->Name, "W1x") << "our change without conflict";
+    ASSERT_TRUE(other.Window.SaveProject());
+    EXPECT_EQ(ReadProject(Plan)->Items[2]->Name, "W1x");
+}
+
+// Opening a project offers to merge each copy that sync clients left beside
+// it, then to move the copy to the trash; other files are left alone.
+TEST_F(SharedFiles, ConflictedCopiesBesideTheProjectAreOfferedForMerging) {
+    const QStringList copies{"plan (Ann's conflicted copy 2026-12-13).swot",
+                             "plan (conflicted copy 2026-12-13 101502).swot",
+                             "plan.sync-conflict-20261213-101502-ABCDEF7.swot"};
+    const QStringList others{"plan (copy).swot", "plan.sync-conflict-2026.swot",
+                             "planning (conflicted copy 2026-12-13).swot",
+                             "plan (conflicted copy 2026-12-13).json"};
+    auto plan = MixedProject();
+    WriteProject(*plan, Plan);
+    for (qsizetype i = 0; i < copies.size(); ++i) {
+        // Each copy holds the changes of the one before.
+        auto copy = MixedProject();
+        for (qsizetype j = 0; j <= i; ++j)
+            copy->Items[static_cast<std::size_t>(j)]->Mark = 1;
+        WriteProject(*copy, Path(copies[i]));
+    }
+    for (const QString& name : others)
+        WriteProject(*plan, Path(name));
+    EXPECT_EQ(ConflictedCopies(Plan),
+              QStringList({Path(copies[0]), Path(copies[1]), Path(copies[2])}));
+
+    // The first merged and trashed, the second merged and kept, the third
+    // left.
+    Seam->Answer(
+        {QMessageBox::Yes, QMessageBox::Yes, QMessageBox::Yes, QMessageBox::No, QMessageBox::No});
+    // No common version: each mark differs, and the copy's is chosen.
+    const auto takeTheirs = [](QDialog& dialog) {
+        QTest::mouseClick(dialog.findChild<QPushButton*>("BtAllTheirs"), Qt::LeftButton);
+        QTest::mouseClick(dialog.findChild<QPushButton*>("BtMerge"), Qt::LeftButton);
+    };
+    Seam->ActInDialog(takeTheirs);
+    Seam->ActInDialog(takeTheirs);
+    ASSERT_TRUE(Window->StartUp({Plan}));
+    EXPECT_EQ(Seam->Messages[0],
+              "A sync client left “" + copies[0] +
+                  "” beside “plan.swot”: a version of the project saved elsewhere at the same "
+                  "time.\n\nMerge its changes into the project shown? What only one of them "
+                  "holds is kept; where they differ, you choose.");
+    const TProject& shown = *Window->Project();
+    EXPECT_EQ(shown.Items[0]->Mark, 1);
+    EXPECT_EQ(shown.Items[1]->Mark, 1);
+    EXPECT_EQ(shown.Items[2]->Mark, 3);
+    EXPECT_EQ(shown.Items.size(), plan->Items.size());
+    EXPECT_TRUE(shown.Modified());
+    EXPECT_FALSE(QFile::exists(Path(copies[0]))) << "in the trash";
+    EXPECT_TRUE(QFile::exists(Path(copies[1])));
+    EXPECT_TRUE(QFile::exists(Path(copies[2])));
+    EXPECT_EQ(ReadProject(Plan)->Items[0]->Mark, 2) << "the file waits for Save";
+}
+
+// File > Merge from… merges another file from the version read: the step is
+// named by the file and undone whole; a file that is no project is told.
+TEST_F(SharedFiles, MergeFromTakesAnotherFilesChangesAsOneStep) {
+    WriteProject(*MixedProject(), Plan);
+    auto other = MixedProject();
+    other->Items[3]->Name = "T1b";
+    other->Title = "Reviewed";
+    const QString otherPath = Path("review.swot");
+    WriteProject(*other, otherPath);
+    ASSERT_TRUE(Window->StartUp({Plan}));
+    TDocument& document = *Window->Documents().UserDocument();
+    Remark(document, 0, 1);
+
+    Seam->AnswerFile(otherPath);
+    Action("AcnFileMerge")->trigger();
+    EXPECT_EQ(document.Project().Items[0]->Mark, 1);
+    EXPECT_EQ(document.Project().Items[3]->Name, "T1b");
+    EXPECT_EQ(document.Project().Title, "Reviewed");
+    EXPECT_EQ(Action("AcnEditUndo")->text(), "&Undo merge “review.swot”");
+    document.Undo();
+    EXPECT_EQ(document.Project().Items[3]->Name, "T1");
+    EXPECT_EQ(document.Project().Items[0]->Mark, 1);
+
+    Seam->AnswerFile(Path("none.swot"));
+    Seam->ExpectErrors(1);
+    Action("AcnFileMerge")->trigger();
+    EXPECT_EQ(Seam->Messages.back(), "The file cannot be opened: No such file");
+    EXPECT_EQ(document.Project().Items[3]->Name, "T1");
 }
