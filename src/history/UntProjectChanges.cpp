@@ -35,10 +35,6 @@ QString Describe(int id, const QString& first, const QString& second = {}) {
     return FillTemplate(LoadStr(id), StepText(first), StepText(second));
 }
 
-bool SameComments(const QStringList& a, const QStringList& b) {
-    return a == b || ReadRtf(LinesToStream(a)) == ReadRtf(LinesToStream(b));
-}
-
 // The last conclusion, or none.
 int LastGuideline(const TProject& project) {
     return static_cast<int>(project.Guidelines.size()) - 1;

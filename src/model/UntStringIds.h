@@ -375,4 +375,5 @@ enum TStringId : int {
     StrConflictedCopyOffer = 6139,
     StrConflictedCopyTrash = 6140,
     StrTrashFailed = 6141,
+    StrMergeEntryPart = 6142,
 };

@@ -754,15 +754,24 @@ void TFrmMain::OfferConflictedCopies(const QString& path) {
 
 void TFrmMain::TellChangedOnDisk(TDiskChange change) {
     const auto path = FDocuments.DocumentPath();
+    FReloadWaiting = path && (change == TDiskChange::Changed || change == TDiskChange::Replaced);
     if (!path || change == TDiskChange::None)
         return ShowNotice(StatusDisk, {});
     const int text = change == TDiskChange::Gone ? StrFileGoneFromDisk : StrFileChangedOnDisk;
     ShowNotice(StatusDisk, FillTemplate(LoadStr(text), FileNamePart(*path)));
-    // With nothing unsaved, the file as it is now can be shown at no loss;
-    // never over another question or dialog.
+    OfferReload();
+}
+
+void TFrmMain::OfferReload() {
+    // Never over another question or dialog, nor in a window the user is
+    // not looking at: the offer waits for the window to be active.
+    if (!FReloadWaiting || !isActiveWindow() || QApplication::activeModalWidget())
+        return;
+    FReloadWaiting = false;
     const TDocument* document = FDocuments.UserDocument();
-    if (change == TDiskChange::Gone || !document || document->Modified() ||
-        QApplication::activeModalWidget() ||
+    const auto path = FDocuments.DocumentPath();
+    // With nothing unsaved, the file as it is now can be shown at no loss.
+    if (!document || !path || document->Modified() ||
         Seam().Message(this, QMessageBox::Question,
                        FillTemplate(LoadStr(StrReloadOffer), FileNamePart(*path)),
                        QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) != QMessageBox::Yes)
@@ -771,6 +780,12 @@ void TFrmMain::TellChangedOnDisk(TDiskChange change) {
         ShowNotice(StatusDisk, {});
         statusBar()->showMessage(FillTemplate(LoadStr(StrReloaded), FileNamePart(*path)), 30000);
     }
+}
+
+void TFrmMain::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && FReloadWaiting)
+        QMetaObject::invokeMethod(this, &TFrmMain::OfferReload, Qt::QueuedConnection);
 }
 
 bool TFrmMain::OpenProjectInUse(const QString& path, const TLockOwner& holder) {

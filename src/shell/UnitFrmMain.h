@@ -85,6 +85,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     QAction* AddAction(const char* name, const QString& caption, int shortcutId = 0);
@@ -144,6 +145,9 @@ private:
     // Says in the status bar, beside the file's path, what another program
     // did to the user's file; None takes the notice away.
     void TellChangedOnDisk(TDiskChange change);
+    // Offers to show the user's file as it is now, once the window has the
+    // user's attention, when nothing unsaved would be lost.
+    void OfferReload();
     // The project leads the recent ones.
     void RememberProject(const QString& path);
     // Back to the user's project, its edits committed: what a save needs.
@@ -189,6 +193,9 @@ private:
     TSettings FSettings;
     std::optional<int> FEndStatus;
     TDocumentController FDocuments;
+    // Another program changed the file and the offer to show it waits for
+    // the window to be active.
+    bool FReloadWaiting = false;
     std::unique_ptr<TModalSeam> FSeam;
     TFileChooser FFiles;
     // Undo and redo act on the history of the project shown.

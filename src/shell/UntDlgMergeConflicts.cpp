@@ -40,7 +40,8 @@ TDlgMergeConflicts::TDlgMergeConflicts(QWidget* parent,
         auto* item = new QTreeWidgetItem(LstConflicts);
         item->setText(coConflict, conflict.Part.isEmpty()
                                       ? conflict.Entry
-                                      : conflict.Entry + QStringLiteral(": ") + conflict.Part);
+                                      : FillTemplate(LoadStr(StrMergeEntryPart), conflict.Entry,
+                                                     conflict.Part));
         item->setText(coOurs, conflict.Ours);
         item->setText(coTheirs, conflict.Theirs);
         for (const int column : {coConflict, coOurs, coTheirs})

@@ -2,12 +2,14 @@
 
 #include "model/UntStrings.h"
 #include "storage/UntComparison.h"
+#include "storage/UntRtf.h"
 #include "storage/UntUtils.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <array>
+#include <functional>
 #include <list>
 #include <map>
 #include <optional>
@@ -117,14 +119,14 @@ private:
 
     // The part as merged: one side's change, or ours on a conflict unless
     // theirs is chosen. No base: the part was added on both sides.
-    template <typename T, typename TShow>
+    template <typename T, typename TShow, typename TSame = std::equal_to<T>>
     T Merge3(const std::optional<T>& base, const T& ours, const T& theirs, const QString& entry,
-             const QString& part, TShow show) {
-        if (ours == theirs)
+             const QString& part, TShow show, TSame same = {}) {
+        if (same(ours, theirs))
             return ours;
-        if (base && ours == *base)
+        if (base && same(ours, *base))
             return theirs;
-        if (base && theirs == *base)
+        if (base && same(theirs, *base))
             return ours;
         return Conflict(entry, part, show(ours), show(theirs)) ? theirs : ours;
     }
@@ -135,7 +137,7 @@ private:
                                        project, LoadStr(StrMergeTitle), Quoted);
         merged.Comments = Merge3<QStringList>(Side(sdBase).Comments, Side(sdOurs).Comments,
                                               Side(sdTheirs).Comments, project,
-                                              LoadStr(StrMergeComment), CommentValue);
+                                              LoadStr(StrMergeComment), CommentValue, SameComments);
         for (int number = 1; number <= TLabels::Count; ++number)
             merged.Labels.SetValue(number, Merge3<QString>(Side(sdBase).Labels.Value(number),
                                                            Side(sdOurs).Labels.Value(number),
@@ -307,7 +309,7 @@ private:
         const TTOWSItem& before = Factor(entry, sdBase);
         const TTOWSItem& after = Factor(entry, side);
         return FGained[side][e] || before.Name != after.Name || before.Mark != after.Mark ||
-               before.Comments != after.Comments;
+               !SameComments(before.Comments, after.Comments);
     }
 
     void DecideFactors() {
@@ -327,7 +329,7 @@ private:
     bool GuidelineChanged(const TEntry& entry, std::size_t g, TSide side) const {
         const TGuideline& before = Guideline(entry, sdBase);
         const TGuideline& after = Guideline(entry, side);
-        return before.Name != after.Name || before.Comments != after.Comments ||
+        return before.Name != after.Name || !SameComments(before.Comments, after.Comments) ||
                FCouplings[sdBase][g].Counts != FCouplings[side][g].Counts;
     }
 
@@ -402,7 +404,7 @@ private:
                 item->Mark = Merge3(baseMark, ours.Mark, theirs.Mark, name, LoadStr(StrMergeMark),
                                     [](std::int32_t mark) { return QString::number(mark); });
                 item->Comments = Merge3(baseComments, ours.Comments, theirs.Comments, name,
-                                        LoadStr(StrMergeComment), CommentValue);
+                                        LoadStr(StrMergeComment), CommentValue, SameComments);
             } else {
                 item->Name = source.Name;
                 item->Mark = source.Mark;
@@ -481,7 +483,7 @@ private:
                 guideline->Name =
                     Merge3(baseName, mine.Name, their.Name, name, LoadStr(StrMergeName), Quoted);
                 guideline->Comments = Merge3(baseComments, mine.Comments, their.Comments, name,
-                                             LoadStr(StrMergeComment), CommentValue);
+                                             LoadStr(StrMergeComment), CommentValue, SameComments);
             } else {
                 const TGuideline& source = Guideline(entry, entry.Source);
                 guideline->Name = source.Name;

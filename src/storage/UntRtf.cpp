@@ -1,5 +1,7 @@
 #include "storage/UntRtf.h"
 
+#include "storage/UntUtils.h"
+
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QStringView>
@@ -445,4 +447,8 @@ QStringList WriteRtf(const TRtfDocument& document) {
     }
     lines << QStringLiteral("\\par }");
     return lines;
+}
+
+bool SameComments(const QStringList& a, const QStringList& b) {
+    return a == b || ReadRtf(LinesToStream(a)) == ReadRtf(LinesToStream(b));
 }

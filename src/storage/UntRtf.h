@@ -31,6 +31,9 @@ using TRtfDocument = std::vector<TRtfParagraph>;
 // Unicode. A paragraph mark at the very end opens no further paragraph.
 TRtfDocument ReadRtf(const QString& rtf);
 
+// Whether two comments (RTF lines) read as the same text and styles.
+bool SameComments(const QStringList& a, const QStringList& b);
+
 // Plain text as paragraphs, one per line; control characters other than tab go.
 TRtfDocument ReadPlainText(const QString& text);
 

@@ -236,6 +236,9 @@ TEST_F(SharedFiles, FileRenamedOverTheOpenOneIsToldAndSaveAsks) {
     Edit(*Window, QStringLiteral("Mine again"));
     EXPECT_TRUE(Window->SaveProject());
     EXPECT_EQ(Seam->Messages.size(), 2);
+    Window->show();
+    Window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
     Seam->Answer({QMessageBox::Yes});
     WriteTitled(fresh, QStringLiteral("Synced again"));
     ASSERT_EQ(std::rename(QFile::encodeName(fresh), QFile::encodeName(Plan)), 0);
