@@ -177,8 +177,11 @@ TReportJob* TDocumentController::Follow(TReportJob* job) {
 TMergeResult TDocumentController::Merge(const TProject& theirs, const std::vector<bool>& takeTheirs,
                                         const TProject* base) const {
     const TDocument* document = UserDocument();
-    Q_ASSERT(document && FBase);
-    return MergeProjects(base ? *base : *FBase, document->Project(), theirs, takeTheirs);
+    Q_ASSERT(document);
+    // Without a version read, everything counts as added on both sides.
+    const TProject nothing;
+    return MergeProjects(base ? *base : (FBase ? *FBase : nothing), document->Project(), theirs,
+                         takeTheirs);
 }
 
 void TDocumentController::TakeMerge(std::unique_ptr<TProject> merged, const QString& from) {
