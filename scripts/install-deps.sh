@@ -22,8 +22,8 @@ PACKAGES=(
   desktop-file-utils libxml2-utils
   # the package checks
   dpkg-dev lintian appstream man-db
-  # office suite for the Word, Excel and PDF reports, and its SDK
-  libreoffice-writer-nogui libreoffice-calc-nogui libreoffice-dev
+  # office suite for the Word, Excel and PDF reports and the slides, and its SDK
+  libreoffice-writer-nogui libreoffice-calc-nogui libreoffice-impress-nogui libreoffice-dev
 )
 
 [ "${1:-}" = --run ] && PACKAGES=("${RUN_PACKAGES[@]}")
@@ -34,11 +34,27 @@ for pkg in "${PACKAGES[@]}"; do
     missing+=("$pkg")
   fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+# Node.js runs the independent reader of PowerPoint files in the tests; a
+# machine that has its own keeps it.
+if [ "${1:-}" != --run ] && ! command -v npm >/dev/null; then
+  missing+=(nodejs npm)
+fi
 
-echo "Installing: ${missing[*]}"
-SUDO=""
-[ "$(id -u)" -ne 0 ] && SUDO="sudo"
-export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  SUDO=""
+  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+[ "${1:-}" = --run ] && exit 0
+# The reader itself, at the version its lock file names.
+reader="$(cd "$(dirname "${BASH_SOURCE[0]}")/../tests/tools/pptx-reader" && pwd)"
+version() { node -p "require('$1').$2" 2>/dev/null || true; }
+if [ "$(version "$reader/node_modules/pptxtojson/package.json" version)" != \
+  "$(version "$reader/package.json" "dependencies.pptxtojson")" ]; then
+  echo "Installing the PowerPoint reader of the tests"
+  npm ci --prefix "$reader" --no-audit --no-fund --silent
+fi

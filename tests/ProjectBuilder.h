@@ -2,6 +2,7 @@
 
 #include "QtPrinters.h"
 #include "model/UntClassProject.h"
+#include "storage/UntRtf.h"
 
 #include <initializer_list>
 #include <memory>
@@ -72,6 +73,40 @@ inline std::unique_ptr<TProject> LargeProject() {
         const int first = g / 4 * 4;
         for (const auto& [internal, external] : {std::pair(0, 2), {0, 3}, {1, 2}, {1, 3}})
             guideline->AddCouple(first + internal, first + external);
+        project->Guidelines.push_back(std::move(guideline));
+    }
+    return project;
+}
+
+// 30 factors of each type and 25 conclusions, enough to fill several slides
+// each, with comments; one conclusion's name is longer than any title holds
+// and one comment longer than a slide.
+inline std::unique_ptr<TProject> CrowdedProject() {
+    auto project = std::make_unique<TProject>();
+    project->Title = QStringLiteral("A crowded analysis");
+    for (int i = 0; i < 120; ++i) {
+        auto item = std::make_unique<TTOWSItem>();
+        item->SwotType = i % 4 + 1;
+        item->Mark = i % 3 + 1;
+        item->Name = QStringLiteral("Factor %1 of type %2, written out as a consultant would")
+                         .arg(i)
+                         .arg(item->SwotType);
+        item->Comments = WriteRtf({{{QStringLiteral("Why factor %1 matters").arg(i)}}});
+        project->Items.push_back(std::move(item));
+    }
+    for (int g = 0; g < 25; ++g) {
+        auto guideline = std::make_unique<TGuideline>();
+        guideline->Name = QStringLiteral("Conclusion %1: act on the market").arg(g);
+        if (g == 7)
+            guideline->Name += QStringLiteral(", and").repeated(60) + QStringLiteral(" done");
+        // Positions 4k to 4k + 3 are a strength, a weakness, an opportunity and a threat.
+        for (int c = 0; c <= g % 6; ++c) {
+            const int first = 4 * ((g + c) % 30);
+            guideline->AddCouple(first, first + 2);
+            guideline->AddCouple(first + 1, first + 3);
+        }
+        guideline->Comments =
+            WriteRtf({{{QStringLiteral("The reasons, at length. ").repeated(g == 3 ? 120 : 3)}}});
         project->Guidelines.push_back(std::move(guideline));
     }
     return project;

@@ -44,6 +44,10 @@ int TypeNameId(std::int32_t swotType) {
     return StrTypeNameBase + swotType;
 }
 
+int StrategyLettersId(TCouplingKind kind) {
+    return StrStrategyLettersBase + static_cast<int>(kind);
+}
+
 int KindNameId(TCouplingKind kind) {
     switch (kind) {
     case TCouplingKind::ckPieceOfLuck:

@@ -96,3 +96,5 @@ int MarkHeading(std::int32_t mark);
 // String ids of the singular names of a factor type and of a kind.
 int TypeNameId(std::int32_t swotType);
 int KindNameId(TCouplingKind kind);
+// String id of the letters that name the strategy of a kind: SO, WO, ST, WT.
+int StrategyLettersId(TCouplingKind kind);

@@ -48,13 +48,42 @@ QHash<int, QString> MakeTable(bool french) {
     return table;
 }
 
+thread_local std::optional<TLanguage> ThreadLanguage;
+
 const QHash<int, QString>& Table() {
     static const QHash<int, QString> english = MakeTable(false);
     static const QHash<int, QString> french = MakeTable(true);
-    return QLocale().language() == QLocale::French ? french : english;
+    return CaptionLanguage() == TLanguage::French ? french : english;
 }
 
 } // namespace
+
+TLanguage InterfaceLanguage() {
+    return QLocale().language() == QLocale::French ? TLanguage::French : TLanguage::English;
+}
+
+TLanguage CaptionLanguage() {
+    return ThreadLanguage.value_or(InterfaceLanguage());
+}
+
+QString LanguageCode(TLanguage language) {
+    return language == TLanguage::French ? QStringLiteral("fr") : QStringLiteral("en");
+}
+
+std::optional<TLanguage> LanguageOfCode(const QString& code) {
+    for (const TLanguage language : {TLanguage::English, TLanguage::French})
+        if (code == LanguageCode(language))
+            return language;
+    return std::nullopt;
+}
+
+TCaptionLanguage::TCaptionLanguage(TLanguage language) : FBefore(ThreadLanguage) {
+    ThreadLanguage = language;
+}
+
+TCaptionLanguage::~TCaptionLanguage() {
+    ThreadLanguage = FBefore;
+}
 
 QString LoadStr(int id) {
     const auto it = Table().constFind(id);

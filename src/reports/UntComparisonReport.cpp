@@ -145,9 +145,9 @@ QJsonArray CouplingsJson(const std::vector<TNamedCoupling>& couplings) {
     return list;
 }
 
-// The page's language: the interface's.
+// The page's language: that of its captions.
 QString PageLanguage() {
-    return QLocale().language() == QLocale::French ? QStringLiteral("fr") : QStringLiteral("en");
+    return LanguageCode(CaptionLanguage());
 }
 
 QString HtmlLines(const QString& cell) {

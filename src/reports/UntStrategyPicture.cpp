@@ -3,10 +3,13 @@
 #include "model/UntStrategies.h"
 #include "model/UntStrings.h"
 #include "reports/UntPictureSurface.h"
+#include "storage/UntUtils.h"
 
 #include <QFontMetricsF>
 #include <algorithm>
 #include <array>
+#include <limits>
+#include <vector>
 
 namespace {
 
@@ -19,9 +22,11 @@ constexpr qreal MinColumn = 340;
 constexpr qreal MaxColumn = 640;
 constexpr qreal BadgeGap = 8;
 constexpr qreal EntrySpacing = 6;
-// The most lines a heading of a band, or the legend, takes.
+// The most lines a heading of a band, or the legend, takes; a conclusion's
+// name takes as many as it needs.
 constexpr int HeadingLines = 2;
-constexpr int LegendLines = 3;
+constexpr int LegendLines = 4;
+constexpr int AllLines = std::numeric_limits<int>::max();
 
 const QColor ApartColour(0xD9, 0xD9, 0xD9);
 
@@ -29,6 +34,9 @@ QFont SubtitleFont() {
     return PictureFont(14);
 }
 QFont BandFont() {
+    return PictureFont(15, true);
+}
+QFont LettersFont() {
     return PictureFont(15, true);
 }
 QFont NameFont() {
@@ -49,6 +57,10 @@ std::size_t Side(TCouplingKind kind) {
     return static_cast<std::size_t>(ExternalTypeOf(kind) - stOpportunity);
 }
 
+std::size_t QuadrantIndex(TCouplingKind kind) {
+    return static_cast<std::size_t>(kind) - static_cast<std::size_t>(TCouplingKind::ckPieceOfLuck);
+}
+
 // The matrix laid out once; drawn, or only measured without a surface.
 class TStrategyDrawing {
 public:
@@ -63,11 +75,17 @@ private:
     qreal ColumnLeft(std::size_t side) const {
         return Margin + RowHeaderWidth + Gap + (side == 0 ? 0 : FColumns[0] + Gap);
     }
-    qreal EntryHeight() const { return FBadge.height() + EntrySpacing; }
-    // The name on one line, elided only when wider than the room.
-    void DrawName(TSurface* surface, QPointF topLeft, qreal room, const QString& name) const;
+    // The room of a name beside its weight.
+    qreal NameRoom(std::size_t side) const {
+        return FColumns[side] - 2 * Padding - FBadge.width() - BadgeGap;
+    }
+    // The height an entry of the lines takes, the spacing after it included.
+    qreal EntryHeight(const TLines& name) const;
+    // The heading band of a strategy: its letters, the project's heading and
+    // its total; returns the band's height.
+    qreal DrawBand(TSurface* surface, QPointF topLeft, TCouplingKind kind) const;
     void DrawEntry(TSurface* surface, QPointF topLeft, TCouplingKind kind,
-                   const TStrategyEntry& entry) const;
+                   const TStrategyEntry& entry, const TLines& name) const;
 
     const TProject& FProject;
     const std::function<void()>& FCheckpoint;
@@ -75,6 +93,10 @@ private:
     // Opportunities, threats.
     std::array<qreal, 2> FColumns{};
     QSizeF FBadge;
+    // Every name as it is drawn, whole, in the order of the quadrants and
+    // then apart.
+    std::array<std::vector<TLines>, std::size(AllCouplingKinds)> FNames;
+    std::vector<TLines> FUnplacedNames;
     QSizeF FSize;
 };
 
@@ -101,22 +123,56 @@ TStrategyDrawing::TStrategyDrawing(const TProject& project, const std::function<
     for (std::size_t side = 0; side < 2; ++side)
         FColumns[side] = std::clamp(longest[side] + FBadge.width() + BadgeGap + 3 * Padding,
                                     MinColumn, MaxColumn);
+    // A name wider than its column goes on over more lines, whole.
+    for (const TCouplingKind kind : AllCouplingKinds)
+        for (const TStrategyEntry& entry : FMatrix.Quadrant(kind)) {
+            FCheckpoint();
+            FNames[QuadrantIndex(kind)].push_back(LayOut(project.Guidelines[entry.Guideline]->Name,
+                                                         nameFont, NameRoom(Side(kind)), AllLines));
+        }
+    for (const std::size_t g : FMatrix.Unplaced()) {
+        FCheckpoint();
+        FUnplacedNames.push_back(
+            LayOut(project.Guidelines[g]->Name, nameFont, InnerWidth() - 2 * Padding, AllLines));
+    }
     FSize = Draw(nullptr);
 }
 
-void TStrategyDrawing::DrawName(TSurface* surface, QPointF topLeft, qreal room,
-                                const QString& name) const {
+qreal TStrategyDrawing::EntryHeight(const TLines& name) const {
+    return std::max(FBadge.height(), LinesHeight(name.Lines.size(), NameFont())) + EntrySpacing;
+}
+
+qreal TStrategyDrawing::DrawBand(TSurface* surface, QPointF topLeft, TCouplingKind kind) const {
+    const std::size_t side = Side(kind);
+    const QFont bandFont = BandFont();
+    const QFontMetricsF metrics(bandFont);
+    const QString letters = LoadStr(StrategyLettersId(kind));
+    const QString total =
+        FillTemplate(LoadStr(StrStrategyTotal), QString::number(FMatrix.QuadrantWeight(kind)));
+    const qreal lettersWidth = metrics.horizontalAdvance(letters);
+    const qreal totalWidth = metrics.horizontalAdvance(total);
+    const QString headingText = FProject.Labels.Value(KindHeading(kind));
+    const qreal headingLeft = Padding + lettersWidth + BadgeGap;
+    const TLines heading =
+        LayOut(headingText, bandFont,
+               FColumns[side] - headingLeft - BadgeGap - totalWidth - Padding, HeadingLines);
+    const qreal height = LinesHeight(heading.Lines.size(), bandFont) + 2 * Padding;
     if (!surface)
-        return;
-    FCheckpoint();
-    const QFont font = NameFont();
-    DrawLines(surface, topLeft, LayOut(name, font, room, 1), name, font, Ink);
+        return height;
+    FillRect(surface, QRectF(topLeft, QSizeF(FColumns[side], height)), KindColour(kind));
+    const qreal top = topLeft.y() + Padding;
+    DrawWords(surface, {topLeft.x() + Padding, top}, letters, LettersFont(), Ink);
+    DrawLines(surface, {topLeft.x() + headingLeft, top}, heading, headingText, bandFont, Ink);
+    DrawWords(surface, {topLeft.x() + FColumns[side] - Padding - totalWidth, top}, total, bandFont,
+              Ink);
+    return height;
 }
 
 void TStrategyDrawing::DrawEntry(TSurface* surface, QPointF topLeft, TCouplingKind kind,
-                                 const TStrategyEntry& entry) const {
+                                 const TStrategyEntry& entry, const TLines& name) const {
     if (!surface)
         return;
+    FCheckpoint();
     const QRectF badge(topLeft, FBadge);
     FillRect(surface, badge, Tint(KindColour(kind), 0.3), KindColour(kind), 1.5, 4);
     const QFont weightFont = WeightFont();
@@ -124,11 +180,11 @@ void TStrategyDrawing::DrawEntry(TSurface* surface, QPointF topLeft, TCouplingKi
         surface,
         {badge.left(), badge.top() + (badge.height() - QFontMetricsF(weightFont).height()) / 2},
         QString::number(entry.Weight), weightFont, Ink, badge.width());
-    const qreal left = FBadge.width() + BadgeGap;
-    DrawName(surface,
-             {topLeft.x() + left,
-              topLeft.y() + (FBadge.height() - QFontMetricsF(NameFont()).height()) / 2},
-             FColumns[Side(kind)] - 2 * Padding - left, FProject.Guidelines[entry.Guideline]->Name);
+    const QFont font = NameFont();
+    DrawLines(surface,
+              {topLeft.x() + FBadge.width() + BadgeGap,
+               topLeft.y() + (FBadge.height() - QFontMetricsF(font).height()) / 2},
+              name, FProject.Guidelines[entry.Guideline]->Name, font, Ink);
 }
 
 QSizeF TStrategyDrawing::Draw(TSurface* surface) const {
@@ -163,21 +219,21 @@ QSizeF TStrategyDrawing::Draw(TSurface* surface) const {
     // A row per internal type: its heading, then the strategy of each column.
     for (const std::int32_t internal : {stStrength, stWeakness}) {
         std::array<TCouplingKind, 2> kinds{};
-        std::array<QString, 2> headingTexts;
-        std::array<TLines, 2> headings;
         qreal band = 0;
-        std::size_t entries = 1;
+        qreal entries = 0;
         for (std::size_t side = 0; side < 2; ++side) {
             kinds[side] =
                 *GetCouplingKind(internal, static_cast<std::int32_t>(stOpportunity + side));
-            headingTexts[side] = FProject.Labels.Value(KindHeading(kinds[side]));
-            headings[side] =
-                LayOut(headingTexts[side], bandFont, FColumns[side] - 2 * Padding, HeadingLines);
-            band = std::max(band, LinesHeight(headings[side].Lines.size(), bandFont) + 2 * Padding);
-            entries = std::max(entries, FMatrix.Quadrant(kinds[side]).size());
+            band = std::max(band, DrawBand(nullptr, {}, kinds[side]));
+            qreal quadrant = EntryHeight({{QString()}, false});
+            if (!FMatrix.Quadrant(kinds[side]).empty()) {
+                quadrant = 0;
+                for (const TLines& name : FNames[QuadrantIndex(kinds[side])])
+                    quadrant += EntryHeight(name);
+            }
+            entries = std::max(entries, quadrant);
         }
-        const qreal height =
-            band + 2 * Padding + static_cast<qreal>(entries) * EntryHeight() - EntrySpacing;
+        const qreal height = band + 2 * Padding + entries - EntrySpacing;
         // The row's heading takes as many lines as the row holds.
         const QString rowText = FProject.Labels.Value(TypeHeading(internal));
         const TLines rowHeading =
@@ -193,9 +249,7 @@ QSizeF TStrategyDrawing::Draw(TSurface* surface) const {
             const QColor colour = KindColour(kinds[side]);
             const qreal left = ColumnLeft(side);
             FillRect(surface, QRectF(left, y, FColumns[side], height), Qt::white, colour, 2);
-            FillRect(surface, QRectF(left, y, FColumns[side], band), colour);
-            DrawLines(surface, {left + Padding, y + Padding}, headings[side], headingTexts[side],
-                      bandFont, Ink);
+            DrawBand(surface, {left, y}, kinds[side]);
             qreal top = y + band + Padding;
             const auto& quadrant = FMatrix.Quadrant(kinds[side]);
             if (quadrant.empty())
@@ -203,9 +257,10 @@ QSizeF TStrategyDrawing::Draw(TSurface* surface) const {
                           {left + Padding,
                            top + (FBadge.height() - QFontMetricsF(EmptyFont()).height()) / 2},
                           LoadStr(StrNoConclusion), EmptyFont(), Quiet);
-            for (const TStrategyEntry& entry : quadrant) {
-                DrawEntry(surface, {left + Padding, top}, kinds[side], entry);
-                top += EntryHeight();
+            const auto& names = FNames[QuadrantIndex(kinds[side])];
+            for (std::size_t i = 0; i < quadrant.size(); ++i) {
+                DrawEntry(surface, {left + Padding, top}, kinds[side], quadrant[i], names[i]);
+                top += EntryHeight(names[i]);
             }
         }
         y += height + Gap;
@@ -217,17 +272,22 @@ QSizeF TStrategyDrawing::Draw(TSurface* surface) const {
         const QString headingText = LoadStr(StrUnplacedConclusions);
         const TLines heading = LayOut(headingText, bandFont, inner - 2 * Padding, HeadingLines);
         const qreal band = LinesHeight(heading.Lines.size(), bandFont) + 2 * Padding;
-        const qreal line = QFontMetricsF(NameFont()).height() + EntrySpacing;
-        const qreal height = band + 2 * Padding +
-                             static_cast<qreal>(FMatrix.Unplaced().size()) * line - EntrySpacing;
+        const QFont nameFont = NameFont();
+        qreal names = 0;
+        for (const TLines& name : FUnplacedNames)
+            names += LinesHeight(name.Lines.size(), nameFont) + EntrySpacing;
+        const qreal height = band + 2 * Padding + names - EntrySpacing;
         FillRect(surface, QRectF(Margin, y, inner, height), Qt::white, ApartColour, 2);
         FillRect(surface, QRectF(Margin, y, inner, band), ApartColour);
         DrawLines(surface, {Margin + Padding, y + Padding}, heading, headingText, bandFont, Ink);
         qreal top = y + band + Padding;
-        for (const std::size_t g : FMatrix.Unplaced()) {
-            DrawName(surface, {Margin + Padding, top}, inner - 2 * Padding,
-                     FProject.Guidelines[g]->Name);
-            top += line;
+        for (std::size_t i = 0; i < FUnplacedNames.size(); ++i) {
+            if (surface) {
+                FCheckpoint();
+                DrawLines(surface, {Margin + Padding, top}, FUnplacedNames[i],
+                          FProject.Guidelines[FMatrix.Unplaced()[i]]->Name, nameFont, Ink);
+            }
+            top += LinesHeight(FUnplacedNames[i].Lines.size(), nameFont) + EntrySpacing;
         }
         y += height + Gap;
     }

@@ -5,6 +5,7 @@
 #include "reports/UntConvert.h"
 #include "reports/UntPictures.h"
 #include "reports/UntReportExport.h"
+#include "reports/UntSlides.h"
 #include "reports/UntStrategyPicture.h"
 #include "shell/UntApplication.h"
 #include "storage/UntErrors.h"
@@ -24,6 +25,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <sys/ioctl.h>
 #include <unistd.h>
 #include <vector>
@@ -111,6 +113,7 @@ enum class TJob {
     SwotPicture,
     TowsPicture,
     StrategyPicture,
+    Slides,
     Export,
     Import,
     Compare,
@@ -134,6 +137,7 @@ constexpr TOption Options[] = {
     {"--swot-picture", TJob::SwotPicture, StrPictureArguments},
     {"--tows-picture", TJob::TowsPicture, StrPictureArguments},
     {"--strategy-picture", TJob::StrategyPicture, StrPictureArguments},
+    {"--slides", TJob::Slides, StrSlidesArguments},
     {"--export", TJob::Export, StrExportArguments},
     {"--import", TJob::Import, StrImportArguments},
     {"--compare", TJob::Compare, StrCompareArguments},
@@ -146,6 +150,28 @@ const TOption* FindOption(const QString& name) {
             return &option;
     return nullptr;
 }
+
+// Sets the language of the captions of every deliverable of the call.
+constexpr QLatin1StringView LanguageOption("--language");
+
+bool IsOption(const QString& argument) {
+    return FindOption(argument) || argument == LanguageOption;
+}
+
+// The language asked for, if one was.
+std::optional<TLanguage> Captions;
+
+// While it lives, a deliverable is made in the language asked for.
+class TDeliverableCaptions {
+public:
+    TDeliverableCaptions() {
+        if (Captions)
+            FScope.emplace(*Captions);
+    }
+
+private:
+    std::optional<TCaptionLanguage> FScope;
+};
 
 struct TRequest {
     TJob Job;
@@ -161,12 +187,22 @@ struct TRequest {
 // The requests of the arguments, or the message of the first mistake.
 struct TParsed {
     std::vector<TRequest> Requests;
+    std::optional<TLanguage> Language;
     QString Mistake;
 };
 
 TParsed Parse(const QStringList& arguments) {
     TParsed parsed;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
+        if (arguments[i] == LanguageOption) {
+            parsed.Language = LanguageOfCode(arguments.value(i + 1));
+            if (!parsed.Language) {
+                parsed.Mistake = FillTemplate(LoadStr(StrLanguageArguments), arguments[i]);
+                return parsed;
+            }
+            ++i;
+            continue;
+        }
         const TOption* option = FindOption(arguments[i]);
         if (!option) {
             parsed.Mistake = FillTemplate(LoadStr(StrUnknownOption), arguments[i]);
@@ -179,7 +215,7 @@ TParsed Parse(const QStringList& arguments) {
             // The next option is never taken for a file: it shows that one is missing.
             bool complete = i + files < arguments.size();
             for (qsizetype f = 1; complete && f <= files; ++f)
-                complete = !FindOption(arguments[i + f]);
+                complete = !IsOption(arguments[i + f]);
             if (!complete) {
                 parsed.Mistake = FillTemplate(LoadStr(option->ArgumentsMessage), arguments[i]);
                 return parsed;
@@ -220,6 +256,24 @@ void WriteReport(TReportKind kind, const TProject& project, const QString& outpu
     }
 }
 
+void WriteSlides(const TProject& project, const QString& output, TStageLine& stage) {
+    stage.Show(StrReportBeingMade);
+    try {
+        ExportSlides(
+            project, output,
+            [&stage](int statusId) {
+                stage.Show(statusId);
+                StopWhenInterrupted();
+            },
+            StopWhenInterrupted);
+    } catch (const EOfficeMissing&) {
+        throw;
+    } catch (const EConversionError& error) {
+        throw EConversionError(OneLine(LoadStr(StrSlidesFailed)) + QStringLiteral(" (") +
+                               error.Message() + QLatin1Char(')'));
+    }
+}
+
 // The output that stands for standard output.
 bool ToStandardOutput(const QString& output) {
     return output == QLatin1String("-");
@@ -244,6 +298,7 @@ int Compare(const TRequest& request, const TProject& newer) {
         comparison.New.File = request.Project;
         if (ToStandardOutput(request.Output))
             return WriteStandardOutput(ComparisonJson(comparison));
+        const TDeliverableCaptions captions;
         TStageLine stage(request.Output);
         stage.Show(StrReportBeingMade);
         try {
@@ -308,6 +363,7 @@ int Run(const TRequest& request) {
     if (request.Job == TJob::Merge)
         return Merge(request, *project);
     return RunGuarded(request.Output, [&] {
+        const TDeliverableCaptions captions;
         TStageLine stage(request.Output);
         const auto drawing = [&stage] {
             stage.Show(StrPictureBeingDrawn);
@@ -325,6 +381,9 @@ int Run(const TRequest& request) {
             break;
         case TJob::StrategyPicture:
             SaveStrategyPicture(*project, request.Output, drawing());
+            break;
+        case TJob::Slides:
+            WriteSlides(*project, request.Output, stage);
             break;
         case TJob::Export:
             if (ToStandardOutput(request.Output))
@@ -382,7 +441,7 @@ std::optional<int> RunCommandLine(int argc, char* argv[]) {
     });
     const bool drawing = std::ranges::any_of(parsed.Requests, [](const TRequest& request) {
         return request.Job == TJob::SwotPicture || request.Job == TJob::TowsPicture ||
-               request.Job == TJob::StrategyPicture;
+               request.Job == TJob::StrategyPicture || request.Job == TJob::Slides;
     });
     std::unique_ptr<QCoreApplication> application;
     if (drawing) {
@@ -393,6 +452,7 @@ std::optional<int> RunCommandLine(int argc, char* argv[]) {
     }
     LoadQtTranslations();
     CatchInterruptions();
+    Captions = parsed.Language;
     int status = 0;
     for (const TRequest& request : parsed.Requests) {
         if (Run(request) != 0)

@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QListWidget>
-#include <QLocale>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -43,7 +42,7 @@ QString ExampleOfInterfaceLanguage(const QString& path) {
     const bool inEnglish = !folder.isEmpty() && folder == english.canonicalPath();
     if (folder.isEmpty() || (!inEnglish && folder != french.canonicalPath()))
         return path;
-    const bool wantFrench = QLocale().language() == QLocale::French;
+    const bool wantFrench = InterfaceLanguage() == TLanguage::French;
     for (const TTwins& twins : Twins) {
         const QString name = QString::fromUtf8(inEnglish ? twins.English : twins.French);
         if (file.fileName() != name)

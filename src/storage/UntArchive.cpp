@@ -24,6 +24,10 @@ bool DeflateShrinks(const QByteArray& data) {
            qCompress(data, static_cast<int>(NormalCompression)).size() - Wrapping < data.size();
 }
 
+bool IsMimetype(const TArchiveEntry& entry) {
+    return entry.Name == QLatin1String("mimetype") && entry.File.isEmpty();
+}
+
 struct TZipCloser {
     void operator()(zip_t* archive) const { zip_discard(archive); }
 };
@@ -127,9 +131,11 @@ QByteArray ZipArchive(const std::vector<TArchiveEntry>& entries) {
         // The same entries always make the same bytes: no time of the day.
         if (zip_file_set_mtime(archive.get(), static_cast<zip_uint64_t>(index), EntryTime, 0) < 0)
             throw fail();
+        // An OpenDocument's mimetype is stored as it is, for the readers
+        // that find the type at a fixed place in the file.
+        const bool deflate = !IsMimetype(entry) && (fromFile || DeflateShrinks(entry.Bytes));
         if (zip_set_file_compression(archive.get(), static_cast<zip_uint64_t>(index),
-                                     fromFile || DeflateShrinks(entry.Bytes) ? ZIP_CM_DEFLATE
-                                                                             : ZIP_CM_STORE,
+                                     deflate ? ZIP_CM_DEFLATE : ZIP_CM_STORE,
                                      NormalCompression) < 0)
             throw fail();
     }

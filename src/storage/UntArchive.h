@@ -13,7 +13,8 @@ struct TArchiveEntry {
 };
 
 // A ZIP archive of the entries, in their order, each compressed with Deflate
-// at normal strength or stored when that would not make it smaller. A file
+// at normal strength or stored when that would not make it smaller; an
+// entry named mimetype, an OpenDocument's type, is always stored. A file
 // is read as the archive is made, and always deflated. Entries carry one
 // fixed time, so that the same entries always make the same archive.
 QByteArray ZipArchive(const std::vector<TArchiveEntry>& entries);

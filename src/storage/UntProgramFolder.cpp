@@ -1,9 +1,10 @@
 #include "storage/UntProgramFolder.h"
 
+#include "model/UntStrings.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QLocale>
 
 QString ProgramFolder() {
     const QString chosen = qEnvironmentVariable("MEROVAN_DATA_DIR");
@@ -21,7 +22,7 @@ QString ProgramFolder() {
 QString LocalizedFile(const QString& relative) {
     const QString folder = ProgramFolder();
     // Same language test as the string table's, so files and texts never disagree.
-    if (QLocale().language() == QLocale::French) {
+    if (InterfaceLanguage() == TLanguage::French) {
         const qsizetype name = relative.lastIndexOf(QLatin1Char('/')) + 1;
         const QString french =
             folder + relative.left(name) + QStringLiteral("fr/") + relative.mid(name);

@@ -3,11 +3,14 @@
 #include "history/UntProjectChanges.h"
 #include "model/UntStrategies.h"
 #include "model/UntStrings.h"
-#include "reports/UntPictures.h"
+#include "reports/UntPictureSurface.h"
+#include "storage/UntUtils.h"
 #include "workspace/UntMainHost.h"
 #include "workspace/UntScreenLook.h"
 
+#include <QFrame>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QScopedValueRollback>
@@ -31,13 +34,40 @@ QLabel* NewHeading(QWidget* parent, const QString& name, const QColor& fill, con
     return label;
 }
 
+// The band over a strategy, in its colour: its letters, the project's
+// heading for it, which wraps, and its total.
+QWidget* NewBand(QWidget* parent, TCouplingKind kind, QLabel*& letters, QLabel*& heading,
+                 QLabel*& total) {
+    const auto k = static_cast<int>(kind);
+    auto* band = new QFrame(parent);
+    band->setObjectName(QStringLiteral("BandStrategy%1").arg(k));
+    band->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; } QLabel { color: %3; "
+                                       "font-weight: bold; }")
+                            .arg(band->objectName(), KindColour(kind).name(), Ink.name()));
+    auto* layout = new QHBoxLayout(band);
+    layout->setContentsMargins(6, 3, 6, 3);
+    layout->setSpacing(8);
+    letters = new QLabel(band);
+    letters->setObjectName(QStringLiteral("LbLetters%1").arg(k));
+    heading = new QLabel(band);
+    heading->setObjectName(QStringLiteral("LbStrategy%1").arg(k));
+    heading->setWordWrap(true);
+    total = new QLabel(band);
+    total->setObjectName(QStringLiteral("LbTotal%1").arg(k));
+    layout->addWidget(letters, 0, Qt::AlignTop);
+    layout->addWidget(heading, 1);
+    layout->addWidget(total, 0, Qt::AlignTop);
+    return band;
+}
+
 QTreeWidget* NewList(QWidget* parent, const QString& name, int columns) {
     auto* list = new QTreeWidget(parent);
     list->setObjectName(name);
     list->setColumnCount(columns);
     list->setHeaderHidden(true);
     list->setRootIsDecorated(false);
-    list->setUniformRowHeights(true);
+    // A long name wraps over more lines.
+    list->setWordWrap(true);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list->header()->setStretchLastSection(true);
@@ -69,7 +99,6 @@ TFraStrategies::TFraStrategies(TMainHost& host, QWidget* parent)
         grid->addWidget(LbColumns[side], 0, static_cast<int>(side));
         grid->setColumnStretch(static_cast<int>(side), 1);
     }
-    const QColor ink(0x1A, 0x1A, 0x1A);
     for (std::size_t row = 0; row < 2; ++row) {
         const auto internal = static_cast<std::int32_t>(stStrength + row);
         const int gridRow = 1 + 2 * static_cast<int>(row);
@@ -84,10 +113,9 @@ TFraStrategies::TFraStrategies(TMainHost& host, QWidget* parent)
             auto* cellLayout = new QVBoxLayout(cell);
             cellLayout->setContentsMargins(0, 0, 0, 0);
             cellLayout->setSpacing(0);
-            LbStrategies[k] =
-                NewHeading(cell, QStringLiteral("LbStrategy%1").arg(k + 1), KindColour(kind), ink);
+            QWidget* band = NewBand(cell, kind, LbLetters[k], LbStrategies[k], LbTotals[k]);
             LstStrategies[k] = NewList(cell, QStringLiteral("LstStrategy%1").arg(k + 1), 2);
-            cellLayout->addWidget(LbStrategies[k]);
+            cellLayout->addWidget(band);
             cellLayout->addWidget(LstStrategies[k], 1);
             grid->addWidget(cell, gridRow + 1, static_cast<int>(side));
         }
@@ -159,9 +187,13 @@ void TFraStrategies::Fill() {
     const TStrategyMatrix matrix(*project);
     for (const TCouplingKind kind : AllCouplingKinds) {
         const auto k = static_cast<std::size_t>(kind) - 1;
+        const QString letters = LoadStr(StrategyLettersId(kind));
         const QString heading = project->Labels.Value(KindHeading(kind));
+        LbLetters[k]->setText(letters);
         LbStrategies[k]->setText(heading);
-        LstStrategies[k]->setAccessibleName(heading);
+        LbTotals[k]->setText(
+            FillTemplate(LoadStr(StrStrategyTotal), QString::number(matrix.QuadrantWeight(kind))));
+        LstStrategies[k]->setAccessibleName(letters + QLatin1Char(' ') + heading);
         for (const TStrategyEntry& entry : matrix.Quadrant(kind))
             NewItem(LstStrategies[k], entry.Guideline,
                     {QString::number(entry.Weight), project->Guidelines[entry.Guideline]->Name})

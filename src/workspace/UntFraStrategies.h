@@ -46,8 +46,11 @@ private:
     // over the rows.
     std::array<QLabel*, 2> LbColumns{};
     std::array<QLabel*, 2> LbRows{};
-    // The strategies, in the order of the kinds of coupling.
+    // The strategies, in the order of the kinds of coupling: their letters,
+    // headings and totals.
+    std::array<QLabel*, 4> LbLetters{};
     std::array<QLabel*, 4> LbStrategies{};
+    std::array<QLabel*, 4> LbTotals{};
     std::array<QTreeWidget*, 4> LstStrategies{};
     QLabel* LbUnplaced;
     QTreeWidget* LstUnplaced;

@@ -1,4 +1,5 @@
-// Reports converted by LibreOffice, through merovan-convert.
+// Reports and slides converted by LibreOffice, through merovan-convert.
+#include "ProjectBuilder.h"
 #include "model/UntStrings.h"
 #include "reports/UntComparisonReport.h"
 #include "reports/UntConvert.h"
@@ -14,11 +15,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLocale>
 #include <QProcess>
 #include <QRectF>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSizeF>
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
@@ -325,9 +330,9 @@ TEST(OfficeConversion, CommandLine) {
     // A missing suite is named as such, with the packages that bring it.
     EXPECT_EQ(error, "merovan: " + folder.filePath("r.doc") + ": LibreOffice is not installed (" +
                          folder.filePath("no-office") +
-                         "/soffice is missing). Install the packages libreoffice-writer-nogui "
-                         "and libreoffice-calc-nogui to make Word, Excel, PDF and OpenDocument "
-                         "reports.\n");
+                         "/soffice is missing). Install the packages libreoffice-writer-nogui, "
+                         "libreoffice-calc-nogui and libreoffice-impress-nogui to make Word, "
+                         "Excel, PDF and OpenDocument reports and slides.\n");
     EXPECT_FALSE(QFile::exists(folder.filePath("r.doc")));
 }
 
@@ -618,4 +623,105 @@ TEST(OfficeConversion, CsvCellsStayTextInTheSuiteAndComeBackExact) {
     for (std::size_t i = 0; i < factors.size(); ++i)
         EXPECT_EQ(factors[i]->Name.toStdString(), project->Items[i]->Name.toStdString())
             << "row " << i + 2;
+}
+
+namespace {
+
+// What the independent reader finds in a PowerPoint file.
+QJsonObject ReadPptx(const QString& path) {
+    QProcess node;
+    node.start("node", {QStringLiteral(MEROVAN_PPTX_READER), path});
+    EXPECT_TRUE(node.waitForFinished(60000));
+    EXPECT_EQ(node.exitCode(), 0) << node.readAllStandardError().toStdString();
+    return QJsonDocument::fromJson(node.readAllStandardOutput()).object();
+}
+
+QSizeF PdfPageSize(const QString& path) {
+    QProcess pdfinfo;
+    pdfinfo.start("pdfinfo", {path});
+    EXPECT_TRUE(pdfinfo.waitForFinished(30000));
+    const auto size = QRegularExpression(R"(Page size:\s+([\d.]+) x ([\d.]+) pts)")
+                          .match(QString::fromUtf8(pdfinfo.readAllStandardOutput()));
+    return {size.captured(1).toDouble(), size.captured(2).toDouble()};
+}
+
+QString WithoutBlanks(QString text) {
+    return text.remove(QRegularExpression(R"(\s)"));
+}
+
+} // namespace
+
+// The slides of both examples and of a crowded analysis, as PowerPoint and
+// PDF from one call: sixteen by nine, the title first, every factor and
+// conclusion named, nothing printed off a page, and the PowerPoint file read
+// alike by an independent reader, the notes included, and by the suite's
+// Impress, which opens it.
+TEST(OfficeConversion, SlidesOfTheExamplesAndOfACrowdedAnalysis) {
+    QTemporaryDir folder;
+    const QString crowded = folder.filePath("crowded.swot");
+    WriteProject(*CrowdedProject(), crowded);
+    for (const QString& path :
+         {ProgramFolder() + "templates/Family bakery - online sales.swot",
+          ProgramFolder() + "templates/Town library - renewal.swot", crowded}) {
+        SCOPED_TRACE(path.toStdString());
+        const auto project = ReadProject(path);
+        const QString pptx = folder.filePath("slides.pptx");
+        const QString pdf = folder.filePath("slides.pdf");
+        QProcess merovan;
+        merovan.start(QStringLiteral(MEROVAN_PROGRAM),
+                      {"--slides", path, pptx, "--slides", path, pdf});
+        ASSERT_TRUE(merovan.waitForFinished(300000));
+        ASSERT_EQ(merovan.exitCode(), 0) << merovan.readAllStandardError().toStdString();
+
+        QStringList names{project->Title};
+        for (const auto& item : project->Items)
+            names << item->Name;
+        for (const auto& guideline : project->Guidelines)
+            names << guideline->Name;
+
+        const QSizeF page = PdfPageSize(pdf);
+        EXPECT_NEAR(page.width() / page.height(), 16.0 / 9.0, 0.001);
+        const auto pages = PdfWords(pdf);
+        for (std::size_t p = 0; p < pages.size(); ++p)
+            for (const TPrintedWord& word : pages[p])
+                EXPECT_TRUE(
+                    QRectF(QPointF(), page).adjusted(-0.5, -0.5, 0.5, 0.5).contains(word.Box))
+                    << "page " << p + 1 << ": " << word.Text.toStdString();
+        const QString printed = WithoutBlanks(PdfText(pdf));
+        EXPECT_TRUE(printed.startsWith(WithoutBlanks(project->Title)));
+        for (const QString& name : names)
+            EXPECT_TRUE(printed.contains(WithoutBlanks(name))) << name.toStdString();
+
+        const QJsonObject read = ReadPptx(pptx);
+        EXPECT_EQ(read["size"].toObject()["width"].toDouble(), 960);
+        EXPECT_EQ(read["size"].toObject()["height"].toDouble(), 540);
+        const QJsonArray slides = read["slides"].toArray();
+        EXPECT_EQ(static_cast<std::size_t>(slides.size()), pages.size());
+        QString texts;
+        QString notes;
+        for (const QJsonValue& slide : slides) {
+            for (const char* kind : {"texts", "pictures"})
+                for (const QJsonValue& shape : slide[kind].toArray()) {
+                    const QRectF place(shape["left"].toDouble(), shape["top"].toDouble(),
+                                       shape["width"].toDouble(), shape["height"].toDouble());
+                    EXPECT_TRUE(
+                        QRectF(0, 0, 960, 540).adjusted(-0.5, -0.5, 0.5, 0.5).contains(place))
+                        << shape["text"].toString().left(60).toStdString();
+                    texts += shape["text"].toString();
+                }
+            notes += slide["notes"].toString();
+        }
+        EXPECT_EQ(slides.first()["texts"].toArray().first()["text"].toString(), project->Title);
+        for (const QString& name : names)
+            EXPECT_TRUE(WithoutBlanks(texts).contains(WithoutBlanks(name))) << name.toStdString();
+        for (const auto& item : project->Items) {
+            if (!item->Comments.isEmpty()) {
+                EXPECT_TRUE(notes.contains(item->Name + ": ")) << item->Name.toStdString();
+            }
+        }
+
+        const QString again = folder.filePath("again.pdf");
+        ConvertDocument(pptx, again, "impress_pdf_Export");
+        EXPECT_EQ(PdfWords(again).size(), pages.size());
+    }
 }

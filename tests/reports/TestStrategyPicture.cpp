@@ -5,10 +5,12 @@
 #include "storage/UntErrors.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImageReader>
 #include <QTemporaryDir>
 #include <array>
 #include <gtest/gtest.h>
+#include <map>
 #include <pugixml.hpp>
 
 namespace {
@@ -42,10 +44,10 @@ std::unique_ptr<TProject> Strategies() {
 } // namespace
 
 // Opportunities and threats head the columns, strengths and weaknesses the
-// rows; each strategy lists its conclusions heaviest first, each weight
-// before its name, and the conclusions without couplings come last, in list
-// order, under their own heading. A conclusion's name is one text wherever
-// it stands.
+// rows; each strategy is headed by its letters, its heading and its total,
+// lists its conclusions heaviest first, each weight before its name, and the
+// conclusions without couplings come last, in list order, under their own
+// heading. A conclusion's name is one text wherever it stands.
 TEST(StrategyPicture, LaysTheStrategiesOutAsTheMatrix) {
     QTemporaryDir folder;
     const QString svg = folder.filePath(QStringLiteral("strategies.svg"));
@@ -53,13 +55,15 @@ TEST(StrategyPicture, LaysTheStrategiesOutAsTheMatrix) {
     const auto texts = SvgTextElements(svg);
     EXPECT_EQ(Joined(texts),
               "Plan|Strategy matrix|External Opportunities|External Threats|"
-              "Our strengths|Pieces of luck|12|Twice S1/O1 and W1/T1|9|S2/O1|"
-              "Conflicts|3|W1/O1 and S2/T1|"
-              "Our weaknesses|Challenges|9|W1/O1 and S2/T1|"
-              "Dangers|3|Twice S1/O1 and W1/T1|3|W1/T1|"
+              "Our strengths|SO|Pieces of luck|Total 21|12|Twice S1/O1 and W1/T1|9|S2/O1|"
+              "ST|Conflicts|Total 3|3|W1/O1 and S2/T1|"
+              "Our weaknesses|WO|Challenges|Total 9|9|W1/O1 and S2/T1|"
+              "WT|Dangers|Total 6|3|Twice S1/O1 and W1/T1|3|W1/T1|"
               "Conclusions without couplings|Nothing|Reversed|"
-              "The number beside a conclusion is its weight in the strategy: the sum of the "
-              "ratings of its couplings of that kind.");
+              "SO: strengths and opportunities; WO: weaknesses and opportunities; ST: strengths "
+              "and threats; WT: weaknesses and threats. The number beside a conclusion is its "
+              "weight in the strategy: the sum of the ratings of its couplings of that kind; a "
+              "strategy’s total is the sum of its weights.");
     for (const auto& [name, places] : {std::pair("Twice S1/O1 and W1/T1", 2),
                                        {"S2/O1", 1},
                                        {"Nothing", 1},
@@ -84,14 +88,15 @@ TEST(StrategyPicture, ShowsTheProjectsHeadingsAndEmptyStrategies) {
     const QString svg = folder.filePath(QStringLiteral("custom.svg"));
     SaveStrategyPicture(*project, svg);
     EXPECT_EQ(Joined(SvgTextElements(svg)).section('|', 0, -2),
-              "Custom|Strategy matrix|Openings|Risks|Assets|Seize|6|Only luck|"
-              "Parry|No conclusion|Gaps|Mend|No conclusion|Avoid|No conclusion");
+              "Custom|Strategy matrix|Openings|Risks|Assets|SO|Seize|Total 6|6|Only luck|"
+              "ST|Parry|Total 0|No conclusion|Gaps|WO|Mend|Total 0|No conclusion|"
+              "WT|Avoid|Total 0|No conclusion");
 }
 
-// A name is cut with an ellipsis only when the widest column cannot hold
-// it, and then carries the whole name as its title; in the strategies and
-// apart alike.
-TEST(StrategyPicture, CutsOnlyWhatCannotFitAndTitlesIt) {
+// A name is never cut: one wider than the widest column goes on over more
+// lines of one text element, in the strategies and apart alike, and a name
+// that fits stays on one line.
+TEST(StrategyPicture, WrapsLongNamesWhole) {
     const QString fits = QStringLiteral("Open a second shop near the station for the commuters");
     const QString tooLong =
         QStringLiteral("Train every baker in the sourdough methods of the region, then open a "
@@ -111,21 +116,22 @@ TEST(StrategyPicture, CutsOnlyWhatCannotFitAndTitlesIt) {
     QTemporaryDir folder;
     const QString svg = folder.filePath(QStringLiteral("long.svg"));
     SaveStrategyPicture(*project, svg);
-    const auto texts = SvgTextElements(svg);
-    EXPECT_EQ(Count(texts, fits), 2) << Joined(texts).toStdString();
-    EXPECT_EQ(Count(texts, tooLong), 0);
-    std::vector<TSvgText> cut;
-    for (const TSvgText& text : texts) {
-        if (!text.Title.isEmpty())
-            cut.push_back(text);
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_file(QFile::encodeName(svg).constData()));
+    std::map<QString, std::vector<std::size_t>> lines;
+    for (const pugi::xpath_node& found : document.select_nodes("//text")) {
+        const auto tspans = found.node().select_nodes("tspan");
+        QString shown = QString::fromUtf8(found.node().child_value());
+        for (const pugi::xpath_node& tspan : tspans)
+            shown += QString::fromUtf8(tspan.node().child_value());
+        EXPECT_FALSE(shown.contains(QStringLiteral("…"))) << shown.toStdString();
+        EXPECT_FALSE(found.node().child("title")) << shown.toStdString();
+        lines[shown].push_back(std::max<std::size_t>(1, tspans.size()));
     }
-    ASSERT_EQ(cut.size(), 2u) << "in the strategy and apart";
-    for (const TSvgText& text : cut) {
-        EXPECT_EQ(text.Title, tooLong);
-        EXPECT_TRUE(text.Shown.endsWith(QStringLiteral("…"))) << text.Shown.toStdString();
-        EXPECT_TRUE(tooLong.startsWith(text.Shown.chopped(1).trimmed()))
-            << text.Shown.toStdString();
-    }
+    EXPECT_EQ(lines[fits], (std::vector<std::size_t>{1, 1})) << "in the strategy and apart";
+    ASSERT_EQ(lines[tooLong].size(), 2u) << "in the strategy and apart";
+    for (const std::size_t count : lines[tooLong])
+        EXPECT_GT(count, 1u);
 }
 
 // PNG too, wide enough for a slide; another extension, or a folder that is

@@ -14,12 +14,12 @@ const QDir Templates(QStringLiteral(MEROVAN_TEMPLATES_DIR));
 
 // The templates of each language: the English ones at the top, the French
 // ones in "fr/", each with its own headings.
-struct TLanguage {
+struct TTemplateLanguage {
     const char* Folder;
     QLocale Locale;
     const char* Heading4;
 };
-const TLanguage Languages[] = {
+const TTemplateLanguage Languages[] = {
     {".", QLocale(QLocale::English, QLocale::UnitedKingdom), "Our strengths"},
     {"fr", QLocale(QLocale::French, QLocale::France), "Nos forces"},
 };
@@ -69,7 +69,7 @@ TEST(Templates, AreCurrent) {
     tool.start(QStringLiteral(MEROVAN_MAKE_TEMPLATES), {generated.path()});
     ASSERT_TRUE(tool.waitForFinished(30000));
     ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
-    for (const TLanguage& language : Languages) {
+    for (const TTemplateLanguage& language : Languages) {
         const QDir installed(Templates.filePath(language.Folder));
         const QDir made(QDir(generated.path()).filePath(language.Folder));
         EXPECT_EQ(TemplateFiles(made), TemplateFiles(installed)) << language.Folder;
@@ -84,7 +84,7 @@ TEST(Templates, AreCurrent) {
 // that language, whatever the language of the machine that made them.
 TEST(Templates, HeadingsAreThoseOfTheirLanguage) {
     const TLocaleKept kept;
-    for (const TLanguage& language : Languages) {
+    for (const TTemplateLanguage& language : Languages) {
         QLocale::setDefault(language.Locale);
         const QDir folder(Templates.filePath(language.Folder));
         const auto reference = ReadProject(folder.filePath("reference.swot"));
@@ -102,7 +102,7 @@ TEST(Templates, HeadingsAreThoseOfTheirLanguage) {
 }
 
 TEST(Templates, ExamplesAreSubstantial) {
-    for (const TLanguage& language : Languages) {
+    for (const TTemplateLanguage& language : Languages) {
         const QDir folder(Templates.filePath(language.Folder));
         ASSERT_GE(Examples(folder).size(), 2) << language.Folder;
         for (const QString& name : Examples(folder)) {

@@ -63,6 +63,18 @@ protected:
         return strategies.join(" | ");
     }
 
+    // Each strategy's band: its letters, heading and total, "SO Seize Total 12 | ...".
+    QString Bands() {
+        QStringList bands;
+        for (int s = 1; s <= 4; ++s) {
+            QStringList band;
+            for (const char* label : {"LbLetters%1", "LbStrategy%1", "LbTotal%1"})
+                band << View()->findChild<QLabel*>(QString::fromLatin1(label).arg(s))->text();
+            bands << band.join(' ');
+        }
+        return bands.join(" | ");
+    }
+
     QTreeWidgetItem* Item(int strategy, const QString& name) {
         const auto found = List(strategy)->findItems(name, Qt::MatchExactly, strategy == 0 ? 0 : 1);
         EXPECT_EQ(found.size(), 1) << name.toStdString();
@@ -85,6 +97,8 @@ protected:
 TEST_F(StrategyView, FollowsEveryChangeOfTheProject) {
     EXPECT_EQ(Matrix(), "Pieces of luck: 12 B, 6 A | Challenges: No conclusion | "
                         "Conflicts: No conclusion | Dangers: No conclusion | apart: C");
+    EXPECT_EQ(Bands(), "SO Pieces of luck Total 18 | WO Challenges Total 0 | "
+                       "ST Conflicts Total 0 | WT Dangers Total 0");
     EXPECT_EQ(View()->findChild<QLabel*>("LbRow2")->text(), "Our weaknesses");
     EXPECT_EQ(View()->findChild<QLabel*>("LbColumn2")->text(), "External Threats");
     EXPECT_EQ(workspace->SelectedCouple(), std::nullopt);
@@ -129,6 +143,8 @@ TEST_F(StrategyView, FollowsEveryChangeOfTheProject) {
         EXPECT_EQ(Matrix(), step.matrix);
     }
     EXPECT_EQ(View(), view) << "the same view throughout";
+    EXPECT_EQ(Bands(), "SO Pieces of luck Total 42 | WO Challenges Total 0 | "
+                       "ST Conflicts Total 0 | WT Dangers Total 0");
 
     TLabels labels = Project().Labels;
     labels.SetValue(hdPiecesOfLuck, "Seize");
@@ -137,7 +153,7 @@ TEST_F(StrategyView, FollowsEveryChangeOfTheProject) {
     ASSERT_NE(View(), nullptr) << "the strategies stay shown";
     EXPECT_EQ(View()->findChild<QLabel*>("LbStrategy1")->text(), "Seize");
     EXPECT_EQ(View()->findChild<QLabel*>("LbRow2")->text(), "Gaps");
-    EXPECT_EQ(List(1)->accessibleName(), "Seize");
+    EXPECT_EQ(List(1)->accessibleName(), "SO Seize");
 }
 
 // A double click or Enter on a conclusion opens its dialog; what the user
