@@ -18,7 +18,7 @@ PACKAGES=(
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool openbox x11-utils x11-xkb-utils imagemagick fonts-dejavu-core unzip python3
-  poppler-utils git
+  poppler-utils git xclip
   desktop-file-utils libxml2-utils
   # the package checks
   dpkg-dev lintian appstream man-db

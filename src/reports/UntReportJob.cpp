@@ -3,6 +3,7 @@
 #include "model/UntStrings.h"
 #include "reports/UntComparisonReport.h"
 #include "reports/UntConvert.h"
+#include "reports/UntSlides.h"
 #include "storage/UntErrors.h"
 #include "storage/UntUtils.h"
 #include "storage/UntWorkFolder.h"
@@ -104,6 +105,7 @@ struct TReportJob::TWork {
     QObject& (*Queue)();
     // Makes the file of the project on the job's thread; raises what the user is told.
     std::function<void(const TProject& project, const TJobCalls& calls)> Make;
+    TLanguage Language = CaptionLanguage();
     std::atomic<bool> Cancelling = false;
     // Whether the job was queued; known to the job's own thread only.
     bool Queued = false;
@@ -154,6 +156,20 @@ TReportJob::TReportJob(TComparison comparison, const QString& templateFolder, co
                           }
                       }}) {}
 
+TReportJob::TReportJob(TSlides, const TProject& project, const QString& target, QObject* parent)
+    : QObject(parent),
+      FWork(new TWork{
+          CopyProject(project), target, ConversionQueue,
+          [target](const TProject& copy, const TJobCalls& calls) {
+              calls.Stage(StrReportBeingMade);
+              try {
+                  ExportSlides(copy, target, calls.Stage, calls.Checkpoint, calls.ConversionBegun);
+              } catch (const EConversionError& error) {
+                  throw EMerovanError(LoadStr(StrSlidesFailed) + QStringLiteral("\n\n") +
+                                      FillTemplate(LoadStr(StrConversionReason), error.Message()));
+              }
+          }}) {}
+
 TReportJob::~TReportJob() {
     Cancel();
     // The job posts to this object until it ends.
@@ -174,6 +190,7 @@ void TReportJob::Start() {
             };
             std::function<void()> outcome;
             try {
+                const TCaptionLanguage captions(work->Language);
                 stopWhenCancelled();
                 work->Make(*work->Project,
                            {[this, &stopWhenCancelled](int statusId) {
@@ -239,6 +256,10 @@ void PrepareConversions(TReportKind kind, const QString& templateFolder) {
             }
         },
         Qt::QueuedConnection);
+}
+
+void TReportJob::SetLanguage(TLanguage language) {
+    FWork->Language = language;
 }
 
 void TReportJob::Cancel() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/UntStrings.h"
 #include "reports/UntReportExport.h"
 #include "storage/UntComparison.h"
 
@@ -34,9 +35,15 @@ public:
     // A comparison, written as WriteComparison does, on the reports' thread.
     TReportJob(TComparison comparison, const QString& templateFolder, const QString& target,
                QObject* parent = nullptr);
+    // Slides, written as ExportSlides does, on the reports' thread.
+    struct TSlides {};
+    TReportJob(TSlides, const TProject& project, const QString& target, QObject* parent = nullptr);
     // Cancels the job and waits until it has ended, its files cleared away.
     ~TReportJob() override;
 
+    // The language of the captions of what the job makes; that of the
+    // thread that made the job until set.
+    void SetLanguage(TLanguage language);
     // Queues the job behind any other of its thread; once only.
     void Start();
     // Stops the job at its next stage, while it draws, or during its

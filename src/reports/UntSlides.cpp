@@ -868,6 +868,12 @@ QStringList SlidesExtensions() {
     return {QStringLiteral("odp"), QStringLiteral("pptx"), QStringLiteral("pdf")};
 }
 
+QStringList SlidesFilters() {
+    return {QStringLiteral("OpenDocument Presentation (*.odp)"),
+            QStringLiteral("PowerPoint Presentation (*.pptx)"),
+            QStringLiteral("Portable Document Format (*.pdf)")};
+}
+
 QByteArray BuildSlides(const TProject& project, const std::function<void()>& checkpoint) {
     TSlidesMaker maker(project, checkpoint);
     const std::vector<TSlide> slides = maker.Make();

@@ -19,8 +19,9 @@
 // The formats, by the extension of the target: 1 OpenDocument (.odp),
 // 2 PowerPoint (.pptx), 3 PDF; 0 for another extension.
 int SlidesFormatOf(const QString& path);
-// The extensions, in the order of the formats.
+// The extensions, and the filters of a save dialog, in the order of the formats.
 QStringList SlidesExtensions();
+QStringList SlidesFilters();
 
 // The OpenDocument presentation of the project, calling checkpoint now and
 // then; what it raises stops the slides. Needs a QGuiApplication, for the

@@ -4,6 +4,7 @@
 #include "reports/UntComparisonReport.h"
 #include "reports/UntConvert.h"
 #include "reports/UntReportJob.h"
+#include "reports/UntSlides.h"
 #include "reports/UntStrategyPicture.h"
 #include "shell/UntApplication.h"
 #include "shell/UntBranding.h"
@@ -28,6 +29,7 @@
 #include "storage/UntRecovery.h"
 #include "storage/UntSafeWrite.h"
 #include "storage/UntUtils.h"
+#include "storage/UntWorkFolder.h"
 #include "workspace/UntFraTOWS.h"
 #include "workspace/UntFrmGuideline.h"
 #include "workspace/UntFrmTOWSItem.h"
@@ -37,12 +39,19 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMimeData>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QShortcut>
 #include <QStatusBar>
@@ -212,6 +221,22 @@ void TFrmMain::CreateActions() {
     AcnProjSwotPicture = AddAction("AcnProjSwotPicture", LoadStr(StrSwotPicture));
     AcnProjTowsPicture = AddAction("AcnProjTowsPicture", LoadStr(StrTowsPicture));
     AcnProjStrategyPicture = AddAction("AcnProjStrategyPicture", LoadStr(StrStrategyPicture));
+    AcnProjSlides = AddAction("AcnProjSlides", LoadStr(StrMenuSlides));
+    AcnFilePrintPreview = AddAction("AcnFilePrintPreview", LoadStr(StrPrintPreview));
+    AcnFilePrint = AddAction("AcnFilePrint", LoadStr(StrPrint));
+    AcnFilePrint->setShortcuts(QKeySequence::Print);
+    AcnEditCopyPicture = AddAction("AcnEditCopyPicture", LoadStr(StrCopyPicture));
+    auto* captions = new QActionGroup(this);
+    const std::pair<const char*, int> captionChoices[] = {
+        {"AcnCaptionsInterface", StrCaptionsInterface},
+        {"AcnCaptionsEnglish", StrCaptionsEnglish},
+        {"AcnCaptionsFrench", StrCaptionsFrench}};
+    for (std::size_t c = 0; c < AcnCaptions.size(); ++c) {
+        AcnCaptions[c] = AddAction(captionChoices[c].first, LoadStr(captionChoices[c].second));
+        AcnCaptions[c]->setCheckable(true);
+        captions->addAction(AcnCaptions[c]);
+    }
+    AcnCaptions[0]->setChecked(true);
 
     AcnFileNew->setIcon(QIcon(QStringLiteral(":/icons/new.svg")));
     AcnFileOpen->setIcon(QIcon(QStringLiteral(":/icons/open.svg")));
@@ -256,6 +281,15 @@ void TFrmMain::CreateActions() {
             SaveStrategyPicture(project, target, checkpoint);
         });
     });
+    connect(AcnProjSlides, &QAction::triggered, this, &TFrmMain::SaveSlidesAs);
+    connect(AcnEditCopyPicture, &QAction::triggered, this, &TFrmMain::CopyPicture);
+    connect(AcnFilePrintPreview, &QAction::triggered, this, [this] { PrintPicture(true); });
+    connect(AcnFilePrint, &QAction::triggered, this, [this] { PrintPicture(false); });
+    for (std::size_t c = 0; c < AcnCaptions.size(); ++c)
+        connect(AcnCaptions[c], &QAction::triggered, this, [this, c] {
+            FSettings.CaptionLanguage =
+                c == 0 ? QString() : LanguageCode(c == 1 ? TLanguage::English : TLanguage::French);
+        });
     connect(AcnProjExampDisp, &QAction::triggered, this, &TFrmMain::AcnProjExampDispExecute);
     connect(AcnProjExampleSelect, &QAction::triggered, this,
             &TFrmMain::AcnProjExampleSelectExecute);
@@ -282,6 +316,8 @@ void TFrmMain::CreateMenus() {
     file->addSeparator();
     file->addActions({AcnFileCompare, AcnFileMerge});
     file->addSeparator();
+    file->addActions({AcnFilePrintPreview, AcnFilePrint});
+    file->addSeparator();
     file->addAction(AcnFileProperties);
     file->addSeparator();
     file->addAction(AcnFileQuit);
@@ -291,6 +327,8 @@ void TFrmMain::CreateMenus() {
     edit->addActions({AcnEditUndo, AcnEditRedo});
     edit->addSeparator();
     edit->addActions({AcnEditCut, AcnEditCopy, AcnEditPaste});
+    edit->addSeparator();
+    edit->addAction(AcnEditCopyPicture);
 
     // The commands of the tool bar, for the keyboard.
     QMenu* project = menuBar()->addMenu(LoadStr(StrMenuProject));
@@ -300,6 +338,12 @@ void TFrmMain::CreateMenus() {
     project->addActions({AcnProjTextReport, AcnProjTableReport});
     project->addSeparator();
     project->addActions({AcnProjSwotPicture, AcnProjTowsPicture, AcnProjStrategyPicture});
+    project->addSeparator();
+    project->addAction(AcnProjSlides);
+    project->addSeparator();
+    QMenu* captions = project->addMenu(LoadStr(StrMenuCaptions));
+    captions->setObjectName(QStringLiteral("MnuCaptions"));
+    captions->addActions({AcnCaptions.begin(), AcnCaptions.end()});
 
     QMenu* help = menuBar()->addMenu(LoadStr(StrMenuHelp));
     help->setObjectName(QStringLiteral("MnuHelp"));
@@ -404,6 +448,9 @@ void TFrmMain::UpdateCommands() {
     AcnProjSwotPicture->setEnabled(hasProject);
     AcnProjTowsPicture->setEnabled(hasProject);
     AcnProjStrategyPicture->setEnabled(hasProject);
+    AcnProjSlides->setEnabled(hasProject);
+    for (QAction* action : {AcnEditCopyPicture, AcnFilePrintPreview, AcnFilePrint})
+        action->setEnabled(hasProject);
 }
 
 void TFrmMain::UpdateRecentMenu() {
@@ -457,6 +504,8 @@ void TFrmMain::ShowDocumentName() {
 bool TFrmMain::StartUp(const QStringList& arguments) {
     FSettings = TSettings::Read();
     UpdateRecentMenu();
+    if (const std::optional<TLanguage> chosen = LanguageOfCode(FSettings.CaptionLanguage))
+        AcnCaptions[*chosen == TLanguage::English ? 1 : 2]->setChecked(true);
     if (!QFileInfo(FSettings.ExampleFile).isFile())
         FSettings.ExampleFile = ReferenceTemplate();
     if (!Try([this] { FDocuments.LoadExample(ExampleOfInterfaceLanguage(FSettings.ExampleFile)); }))
@@ -980,6 +1029,102 @@ void TFrmMain::SavePictureAs(const TReportJob::TPictureDrawing& draw) {
         RunJob(FDocuments.NewPicture(draw, *path), StrPictureBeingDrawn, StrPictureInterrupted);
 }
 
+namespace {
+
+// The PNG drawn beside the SVG of the view's picture.
+QString PngBeside(const QString& svg) {
+    return svg.chopped(3) + QStringLiteral("png");
+}
+
+} // namespace
+
+TReportJob::TPictureDrawing TFrmMain::ShownPicture() const {
+    const int view = FWorkspace ? FWorkspace->ViewShown() : 0;
+    if (view == 2)
+        return [](const TProject& project, const QString& target,
+                  const std::function<void()>& checkpoint) {
+            SaveStrategyPicture(project, target, checkpoint);
+        };
+    const TPictureKind kind = view == 1 ? TPictureKind::Tows : TPictureKind::Swot;
+    return [kind](const TProject& project, const QString& target,
+                  const std::function<void()>& checkpoint) {
+        SavePicture(kind, project, target, checkpoint);
+    };
+}
+
+void TFrmMain::DrawShownPicture(const std::function<void(const QString& svg)>& done) {
+    if (!FDocuments.Current() || FDocuments.Reporting())
+        return;
+    // One job at a time: the work folder holds one such picture, as SVG and
+    // as PNG beside it, which is drawn as the files of Save picture are.
+    const QString svg = QDir(WorkFolder()).filePath(QStringLiteral("shown-picture.svg"));
+    RunJob(FDocuments.NewPicture(
+               [draw = ShownPicture()](const TProject& project, const QString& target,
+                                       const std::function<void()>& checkpoint) {
+                   draw(project, target, checkpoint);
+                   draw(project, PngBeside(target), checkpoint);
+               },
+               svg),
+           StrPictureBeingDrawn, StrPictureInterrupted, done);
+}
+
+void TFrmMain::CopyPicture() {
+    DrawShownPicture([this](const QString& svg) {
+        QFile file(svg);
+        const QImage image(PngBeside(svg));
+        if (!file.open(QIODevice::ReadOnly) || image.isNull())
+            return Seam().Error(this, FillTemplate(LoadStr(StrCannotOpen), file.errorString()));
+        auto* data = new QMimeData;
+        data->setData(QStringLiteral("image/svg+xml"), file.readAll());
+        data->setImageData(image);
+        QGuiApplication::clipboard()->setMimeData(data);
+        statusBar()->showMessage(LoadStr(StrPictureCopied), 10000);
+    });
+}
+
+void TFrmMain::PrintPicture(bool preview) {
+    DrawShownPicture([this, preview](const QString& svg) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setPageOrientation(QPageLayout::Landscape);
+        printer.setDocName(FDocuments.Current()->Project().Title);
+        // The picture fits the page, centred, whatever the page's shape.
+        const QImage image(PngBeside(svg));
+        const auto paint = [&image](QPrinter* target) {
+            QPainter painter(target);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            const QRectF page(QPointF(), target->pageRect(QPrinter::DevicePixel).size());
+            const QSizeF size = QSizeF(image.size()).scaled(page.size(), Qt::KeepAspectRatio);
+            painter.drawImage(
+                QRectF(page.center() - QPointF(size.width(), size.height()) / 2, size), image);
+        };
+        if (preview) {
+            QPrintPreviewDialog dialog(&printer, this);
+            dialog.setObjectName(QStringLiteral("DlgPrintPreview"));
+            connect(&dialog, &QPrintPreviewDialog::paintRequested, this, paint);
+            Seam().ExecDialog(dialog);
+            return;
+        }
+        QPrintDialog dialog(&printer, this);
+        dialog.setObjectName(QStringLiteral("DlgPrint"));
+        if (Seam().ExecDialog(dialog) != QDialog::Accepted)
+            return;
+        paint(&printer);
+        statusBar()->showMessage(LoadStr(StrPrinted), 10000);
+    });
+}
+
+void TFrmMain::SaveSlidesAs() {
+    if (!FDocuments.Current() || FDocuments.Reporting())
+        return;
+    const auto path = FFiles.FileToWrite(SlidesFilters(), SlidesExtensions(), FSlidesFilter);
+    if (path)
+        RunJob(FDocuments.NewSlides(*path), StrReportBeingMade, StrReportInterrupted);
+}
+
+TLanguage TFrmMain::CaptionChoice() const {
+    return LanguageOfCode(FSettings.CaptionLanguage).value_or(InterfaceLanguage());
+}
+
 void TFrmMain::RunReport(TReportKind kind) {
     // One report at a time; its dialog keeps the window from input meanwhile.
     if (!FDocuments.Current() || FDocuments.Reporting())
@@ -1007,14 +1152,19 @@ void TFrmMain::RunReport(TReportKind kind) {
     RunJob(FDocuments.NewReport(kind, path, format), StrReportBeingMade, StrReportInterrupted);
 }
 
-void TFrmMain::RunJob(TReportJob* job, int beingMade, int interrupted) {
+void TFrmMain::RunJob(TReportJob* job, int beingMade, int interrupted,
+                      const std::function<void(const QString& path)>& done) {
     // The window stays responsive while the job works on a copy of the project.
     connect(job, &TReportJob::StageReached, DlgWaitReport, &TDlgWaitReport::SetStatus);
     connect(DlgWaitReport, &TDlgWaitReport::CancelRequested, job, &TReportJob::Cancel);
     // The dialog goes before the user is told anything.
-    connect(job, &TReportJob::Written, this, [this](const QString& written) {
+    connect(job, &TReportJob::Written, this, [this, done](const QString& written) {
         DlgWaitReport->SetStatus(StrReportDone);
         DlgWaitReport->Finish();
+        if (done) {
+            done(written);
+            return;
+        }
         TellWritten(written);
         Seam().OpenDocument(written);
     });
@@ -1027,5 +1177,6 @@ void TFrmMain::RunJob(TReportJob* job, int beingMade, int interrupted) {
         statusBar()->showMessage(LoadStr(interrupted), 30000);
     });
     DlgWaitReport->Begin(beingMade);
+    job->SetLanguage(CaptionChoice());
     job->Start();
 }

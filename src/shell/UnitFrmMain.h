@@ -10,6 +10,8 @@
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPointer>
+#include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -183,12 +185,28 @@ private:
     void RunReport(TReportKind kind);
     // Runs the job with the wait dialog, which starts at the stage beingMade
     // and cancels it; tells the status interrupted when it was cancelled.
-    void RunJob(TReportJob* job, int beingMade, int interrupted);
+    // The file written is opened, or handed to done when it is given.
+    void RunJob(TReportJob* job, int beingMade, int interrupted,
+                const std::function<void(const QString& path)>& done = {});
     // Asks for a file and has a job draw the picture of the project there, as
     // SVG or PNG.
     void SavePictureAs(const TReportJob::TPictureDrawing& draw);
     // Save the comparison… of the comparison's dialog, as it shows it.
     void SaveComparison();
+    // The picture of the view shown: the factor matrix's, the coupling
+    // view's or the strategy matrix's.
+    TReportJob::TPictureDrawing ShownPicture() const;
+    // Has a job draw the picture of the view shown, as SVG in the work
+    // folder, and hands the file to done.
+    void DrawShownPicture(const std::function<void(const QString& svg)>& done);
+    // Edit > Copy picture: the picture as SVG and PNG on the clipboard.
+    void CopyPicture();
+    // File > Print preview… and Print…: the picture on a landscape page.
+    void PrintPicture(bool preview);
+    // Asks for a file and has a job write the slides of the project there.
+    void SaveSlidesAs();
+    // The language chosen for the captions of reports, pictures and slides.
+    TLanguage CaptionChoice() const;
 
     TSettings FSettings;
     std::optional<int> FEndStatus;
@@ -205,6 +223,8 @@ private:
     // The file type last chosen for a picture: 1 SVG, 2 PNG.
     int FPictureFilter = 1;
     int FComparisonFilter = 1;
+    // The file type last chosen for slides: 1 OpenDocument, 2 PowerPoint, 3 PDF.
+    int FSlidesFilter = 1;
     // The file type last chosen for an export: 1 JSON, 2 CSV.
     int FExportFilter = 1;
     TCouplingViewSettings FCouplingViewSettings;
@@ -234,6 +254,9 @@ private:
     QAction* AcnFileExport;
     QAction* AcnFileCompare;
     QAction* AcnFileMerge;
+    QAction* AcnFilePrintPreview;
+    QAction* AcnFilePrint;
+    QAction* AcnEditCopyPicture;
     QAction* AcnFileQuit;
     QAction* AcnEditUndo;
     QAction* AcnEditRedo;
@@ -252,4 +275,7 @@ private:
     QAction* AcnProjSwotPicture;
     QAction* AcnProjTowsPicture;
     QAction* AcnProjStrategyPicture;
+    QAction* AcnProjSlides;
+    // The language of the captions: as the interface, English, French.
+    std::array<QAction*, 3> AcnCaptions{};
 };

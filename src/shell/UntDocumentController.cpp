@@ -161,6 +161,12 @@ TReportJob* TDocumentController::NewPicture(TReportJob::TPictureDrawing draw,
     return Follow(new TReportJob(std::move(draw), FCurrent->Project(), target, this));
 }
 
+TReportJob* TDocumentController::NewSlides(const QString& target) {
+    if (!FCurrent || FReport)
+        return nullptr;
+    return Follow(new TReportJob(TReportJob::TSlides{}, FCurrent->Project(), target, this));
+}
+
 TReportJob* TDocumentController::Follow(TReportJob* job) {
     // Another job may start as soon as this one has told its end.
     const auto end = [this, job] {

@@ -92,13 +92,14 @@ public:
     TWriteWay Save(const QString& path);
     // The project shown, as JSON or CSV.
     void Export(const QString& path) const;
-    // A report or a picture of the project shown, to be started once its
+    // A report, a picture or slides of the project shown, to be started once its
     // signals are connected; none while another runs or when no project is
     // shown. The job works on a copy of the project and ends by itself once
     // it has told its end; the controller going cancels it and waits for it.
     TReportJob* NewReport(TReportKind kind, const QString& target, int format);
     TReportJob* NewPicture(TReportJob::TPictureDrawing draw, const QString& target);
     TReportJob* NewComparison(TComparison comparison, const QString& target);
+    TReportJob* NewSlides(const QString& target);
     bool Reporting() const { return FReport != nullptr; }
 
     // Reads the project file at the path as another version of the project

@@ -36,6 +36,8 @@ TSettings TSettings::Read() {
             settings.RecentProjects << path;
     }
     settings.LastFolder = file.ReadString(QStringLiteral("Folders"), QStringLiteral("Last"));
+    settings.CaptionLanguage =
+        file.ReadString(QStringLiteral("Reports"), QStringLiteral("Language"));
     settings.Geometry =
         QByteArray::fromBase64(file.ReadString(Window, QStringLiteral("Geometry")).toLatin1());
     const double ratio = file.ReadString(Window, QStringLiteral("SplitRatio")).toDouble(&isNumber);
@@ -54,6 +56,7 @@ void TSettings::Write() const {
         file.WriteString(RecentSection, QStringLiteral("File%1").arg(number),
                          RecentProjects.value(number - 1));
     file.WriteString(QStringLiteral("Folders"), QStringLiteral("Last"), LastFolder);
+    file.WriteString(QStringLiteral("Reports"), QStringLiteral("Language"), CaptionLanguage);
     file.WriteString(Window, QStringLiteral("Geometry"), QString::fromLatin1(Geometry.toBase64()));
     file.WriteString(Window, QStringLiteral("SplitRatio"), QString::number(SplitRatio));
     file.Save();

@@ -19,6 +19,9 @@ struct TSettings {
     // The folder of the file last chosen.
     QString LastFolder;
     QByteArray Geometry;
+    // The language of the captions of reports, pictures and slides: "en" or
+    // "fr", or empty for the interface's.
+    QString CaptionLanguage;
     // The share of the workspace's width that its view side takes.
     double SplitRatio = 0.66;
 

@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QScopedValueRollback>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -60,14 +61,36 @@ QWidget* NewBand(QWidget* parent, TCouplingKind kind, QLabel*& letters, QLabel*&
     return band;
 }
 
+// Rows as tall as their texts wrapped in the width of their columns, which
+// the tree does not measure by itself.
+class TWrappingDelegate : public QStyledItemDelegate {
+public:
+    explicit TWrappingDelegate(QTreeView* view) : QStyledItemDelegate(view), FView(view) {}
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyleOptionViewItem wrapped(option);
+        // The style wraps within a rectangle that is valid, of any height.
+        wrapped.rect = QRect(0, 0, FView->columnWidth(index.column()), QWIDGETSIZE_MAX);
+        wrapped.features |= QStyleOptionViewItem::WrapText;
+        return QStyledItemDelegate::sizeHint(wrapped, index);
+    }
+
+private:
+    QTreeView* FView;
+};
+
 QTreeWidget* NewList(QWidget* parent, const QString& name, int columns) {
     auto* list = new QTreeWidget(parent);
     list->setObjectName(name);
     list->setColumnCount(columns);
     list->setHeaderHidden(true);
     list->setRootIsDecorated(false);
-    // A long name wraps over more lines.
+    // A long name wraps over more lines, as many as the column's width
+    // needs: the rows are laid out again as it changes.
     list->setWordWrap(true);
+    list->setItemDelegate(new TWrappingDelegate(list));
+    QObject::connect(list->header(), &QHeaderView::sectionResized, list,
+                     [list] { list->doItemsLayout(); });
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list->header()->setStretchLastSection(true);
@@ -197,7 +220,7 @@ void TFraStrategies::Fill() {
         for (const TStrategyEntry& entry : matrix.Quadrant(kind))
             NewItem(LstStrategies[k], entry.Guideline,
                     {QString::number(entry.Weight), project->Guidelines[entry.Guideline]->Name})
-                ->setTextAlignment(0, Qt::AlignRight | Qt::AlignVCenter);
+                ->setTextAlignment(0, Qt::AlignRight | Qt::AlignTop);
         if (matrix.Quadrant(kind).empty()) {
             auto* none =
                 new QTreeWidgetItem(LstStrategies[k], {QString(), LoadStr(StrNoConclusion)});

@@ -39,6 +39,10 @@ public:
     void ShowFactor(std::int32_t position);
     void ShowGuideline(int position);
 
+    // The view shown: 0 the factor matrix, 1 the coupling view, 2 the
+    // strategy matrix; -1 before the first.
+    int ViewShown() const { return FViewShown; }
+
     // The selected coupling: a record of the frame's own, never stored.
     const std::optional<TTOWSCouple>& SelectedCouple() const { return FSelectedCouple; }
 

@@ -57,15 +57,17 @@ TEST_F(MainWindowTest, MenusAndToolBarListTheirCommands) {
     EXPECT_EQ(Texts(menus), (QStringList{"&File", "&Edit", "&Project", "&Help"}));
     EXPECT_EQ(Texts(menus[0]->menu()->actions()),
               (QStringList{"&New", "&Open", "Open &recent", "&Save", "&Save as", "|", "&Import…",
-                           "&Export…", "|", "Co&mpare with…", "Mer&ge from…", "|", "&Properties",
-                           "|", "&Quit"}));
-    EXPECT_EQ(Texts(menus[1]->menu()->actions()),
-              (QStringList{"&Undo", "&Redo", "|", "&Cut", "Co&py", "&Paste"}));
+                           "&Export…", "|", "Co&mpare with…", "Mer&ge from…", "|",
+                           "Print pre&view…", "Prin&t…", "|", "&Properties", "|", "&Quit"}));
+    EXPECT_EQ(
+        Texts(menus[1]->menu()->actions()),
+        (QStringList{"&Undo", "&Redo", "|", "&Cut", "Co&py", "&Paste", "|", "Copy p&icture"}));
     // Every command of the tool bar is in a menu, for the keyboard.
     EXPECT_EQ(Texts(menus[2]->menu()->actions()),
               (QStringList{"&Display the example", "Select the &example", "|", "Text &report",
                            "S&preadsheet report", "|", "&SWOT picture…", "&TOWS picture…",
-                           "Strate&gy picture…"}));
+                           "Strate&gy picture…", "|", "Sl&ides…", "|",
+                           "&Language of reports and pictures"}));
     EXPECT_EQ(Texts(menus[3]->menu()->actions()),
               (QStringList{"&Guide", "User &licence", "|", "Merovan &web page",
                            "&My Korvell User Account", "|", "&About Merovan"}));

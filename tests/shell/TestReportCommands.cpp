@@ -4,15 +4,29 @@
 #include "model/UntStringIds.h"
 #include "reports/UntReportJob.h"
 #include "shell/UntDlgWaitReport.h"
+#include "shell/UntSettings.h"
+#include "storage/UntArchive.h"
 #include "storage/UntIO.h"
 #include "storage/UntProgramFolder.h"
 #include "storage/UntWorkFolder.h"
 
+#include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPointer>
+#include <QPrintDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QProcess>
+#include <QRadioButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
@@ -465,4 +479,89 @@ TEST_F(ReportCommandsWithBridge, ClosingTheWindowCancelsTheReport) {
     EXPECT_EQ(::kill(bridge, 0), -1) << "the conversion was stopped before the window went";
     EXPECT_EQ(Leftovers(), QStringList{});
     EXPECT_TRUE(QDir(WorkFolder()).entryList({"report-*"}, QDir::Files).isEmpty());
+}
+
+// Slides are written by a job on the reports' thread, as a report, in the
+// language chosen in the Project menu, which the next run keeps; the file
+// is opened.
+TEST_F(ReportCommands, WritesSlidesInTheLanguageChosen) {
+    Action("AcnCaptionsFrench")->trigger();
+    Seam->AnswerFile(Path("board"), 1);
+    Report("AcnProjSlides");
+    EXPECT_EQ(Seam->FileRequests.last().Filters,
+              (QStringList{"OpenDocument Presentation (*.odp)", "PowerPoint Presentation (*.pptx)",
+                           "Portable Document Format (*.pdf)"}));
+    EXPECT_EQ(Seam->Opened, QStringList{Path("board.odp")});
+    const QString content =
+        QString::fromUtf8(ExtractEntry(Path("board.odp"), "content.xml", 1 << 24));
+    EXPECT_TRUE(content.contains(">Matrice TOWS<"));
+    EXPECT_FALSE(content.contains(">TOWS matrix<"));
+    EXPECT_EQ(Window->menuBar()->findChild<QMenu*>("MnuCaptions")->title(),
+              "&Language of reports and pictures")
+        << "the interface stays in its language";
+    EndRun();
+    EXPECT_EQ(TSettings::Read().CaptionLanguage, "fr");
+}
+
+// Copy picture puts the picture of the view shown on the clipboard, as SVG
+// and as an image; Print… prints it on a landscape page, Print preview
+// shows that page.
+TEST_F(ReportCommands, CopiesAndPrintsThePictureOfTheViewShown) {
+    auto* strategies = Window->findChild<QRadioButton*>("RGVisuStrategies");
+    ASSERT_NE(strategies, nullptr);
+    strategies->click();
+    Report("AcnEditCopyPicture");
+    const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(copied, nullptr);
+    EXPECT_TRUE(copied->data("image/svg+xml").contains(">Strategy matrix<"));
+    EXPECT_FALSE(qvariant_cast<QImage>(copied->imageData()).isNull());
+    EXPECT_EQ(Window->statusBar()->currentMessage(),
+              "The picture of the view is on the clipboard, as SVG and as PNG.");
+
+    Window->findChild<QRadioButton*>("RGVisuCouplings")->click();
+    Seam->ActInDialog([](QDialog& dialog) {
+        auto* preview = dialog.findChild<QPrintPreviewWidget*>();
+        ASSERT_NE(preview, nullptr);
+        preview->updatePreview();
+        EXPECT_EQ(preview->pageCount(), 1);
+        EXPECT_EQ(preview->orientation(), QPageLayout::Landscape);
+    });
+    Report("AcnFilePrintPreview");
+    EXPECT_EQ(Seam->Dialogs.last(), "DlgPrintPreview");
+
+    const QString printed = Path("printed.pdf");
+    Seam->ActInDialog([&printed](QDialog& dialog) {
+        auto* print = qobject_cast<QPrintDialog*>(&dialog);
+        ASSERT_NE(print, nullptr);
+        print->printer()->setOutputFormat(QPrinter::PdfFormat);
+        print->printer()->setOutputFileName(printed);
+        // Accepting would take the dialog's own choice of printer instead.
+        print->done(QDialog::Accepted);
+    });
+    Report("AcnFilePrint");
+    EXPECT_EQ(Action("AcnFilePrint")->shortcut(), QKeySequence::Print);
+    QProcess pdfinfo;
+    pdfinfo.start("pdfinfo", {printed});
+    ASSERT_TRUE(pdfinfo.waitForFinished(30000));
+    const auto size = QRegularExpression(R"(Page size:\s+([\d.]+) x ([\d.]+))")
+                          .match(QString::fromUtf8(pdfinfo.readAllStandardOutput()));
+    ASSERT_TRUE(size.hasMatch());
+    EXPECT_GT(size.captured(1).toDouble(), size.captured(2).toDouble()) << "landscape";
+    // The picture fills the width of the page, bar the margins.
+    QProcess pdftoppm;
+    pdftoppm.start("pdftoppm", {"-r", "20", "-png", "-singlefile", printed, Path("page")});
+    ASSERT_TRUE(pdftoppm.waitForFinished(30000));
+    const QImage page(Path("page.png"));
+    ASSERT_FALSE(page.isNull());
+    int left = page.width();
+    int right = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            if (qGray(page.pixel(x, y)) < 200) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    EXPECT_GT(right - left, page.width() * 8 / 10);
+    EXPECT_EQ(Window->statusBar()->currentMessage(),
+              "The picture of the view went to the printer.");
 }

@@ -207,3 +207,28 @@ TEST_F(StrategyView, AConclusionShownFromElsewhereBecomesCurrent) {
     EXPECT_EQ(List(0)->currentItem()->text(0), "C");
     EXPECT_TRUE(List(1)->selectedItems().isEmpty()) << "one conclusion current at a time";
 }
+
+// A name wider than its list goes on over more lines, whole, and takes
+// fewer as the list widens.
+TEST_F(StrategyView, ALongNameWrapsOverMoreLines) {
+    auto added = std::make_unique<TGuideline>();
+    added->Name = QStringLiteral("Sell abroad to the loyal buyers first, country by country, with "
+                                 "the partners who already know our machines and our customers");
+    added->Couples = {{0, 1}};
+    Document().Apply(AddGuidelineChange(Document(), std::move(added)));
+    QApplication::processEvents();
+    QTreeWidget* list = List(1);
+    const auto height = [list](const char* prefix) {
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            if (list->topLevelItem(i)->text(1).startsWith(QString::fromUtf8(prefix)))
+                return list->visualItemRect(list->topLevelItem(i)).height();
+        return 0;
+    };
+    const int oneLine = height("A");
+    ASSERT_GT(oneLine, 0);
+    EXPECT_GE(height("Sell abroad"), 2 * oneLine);
+    const int narrow = height("Sell abroad");
+    workspace->resize(2400, 700);
+    QApplication::processEvents();
+    EXPECT_LT(height("Sell abroad"), narrow);
+}
