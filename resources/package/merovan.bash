@@ -4,7 +4,7 @@ _merovan() {
     current=${COMP_WORDS[COMP_CWORD]}
     previous=${COMP_WORDS[COMP_CWORD-1]}
     local before=${COMP_WORDS[COMP_CWORD-2]:-}
-    local requests="--text-report --table-report --swot-picture --tows-picture --strategy-picture --export --import --compare --merge"
+    local requests="--text-report --table-report --swot-picture --tows-picture --strategy-picture --slides --export --import --compare --merge --language"
     # A comparison takes the older version, the newer one, then its output;
     # a merge the common version, ours, theirs, then the merged project.
     local third=${COMP_WORDS[COMP_CWORD-3]:-}
@@ -23,7 +23,11 @@ _merovan() {
     fi
     # The word after a request names the project; the next one its output.
     case $previous in
-    --text-report | --table-report | --swot-picture | --tows-picture | --strategy-picture | --export)
+    --language)
+        mapfile -t COMPREPLY < <(compgen -W "en fr" -- "$current")
+        return
+        ;;
+    --text-report | --table-report | --swot-picture | --tows-picture | --strategy-picture | --slides | --export)
         _filedir swot
         return
         ;;
@@ -43,6 +47,10 @@ _merovan() {
         ;;
     --swot-picture | --tows-picture | --strategy-picture)
         _filedir '@(svg|png)'
+        return
+        ;;
+    --slides)
+        _filedir '@(odp|pptx|pdf)'
         return
         ;;
     --export)

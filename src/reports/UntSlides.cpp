@@ -35,7 +35,8 @@ constexpr qreal Margin = 48;
 constexpr qreal TitleTop = 30;
 // Room for a title of up to three lines at its smallest size.
 constexpr qreal TitleRoom = 100;
-constexpr qreal BodyTop = TitleTop + TitleRoom + 14;
+// Between the title and the body.
+constexpr qreal TitleGap = 14;
 constexpr qreal BodyBottom = SlideHeight - 36;
 constexpr qreal ContentWidth = SlideWidth - 2 * Margin;
 constexpr qreal FramePadding = 6;
@@ -228,9 +229,11 @@ TTitle MakeTitle(const QString& text) {
     title.Frame.Name = "Title";
     for (const qreal points : {30.0, 24.0, 20.0}) {
         const TParagraph paragraph{text, {}, TLook::Title, points};
-        if (Lines(paragraph, ContentWidth).Lines.size() <= 3 &&
-            ParagraphHeight(paragraph, ContentWidth) <= Usable(TitleRoom) + SpaceAfter(paragraph)) {
+        const qreal height = ParagraphHeight(paragraph, ContentWidth) - SpaceAfter(paragraph);
+        if (Lines(paragraph, ContentWidth).Lines.size() <= 3 && height <= Usable(TitleRoom)) {
             title.Frame.Paragraphs.push_back(paragraph);
+            // As tall as the title, and what the suite's lines may take more.
+            title.Frame.Rect.setHeight(height / HeightShare + 2 * FramePadding);
             return title;
         }
     }
@@ -248,7 +251,10 @@ void AddTextSlides(std::vector<TSlide>& slides, const QString& name, const QStri
                    const std::vector<TParagraph>& paragraphs,
                    const std::function<QStringList(const std::vector<TParagraph>&)>& notes = {}) {
     TTitle title = MakeTitle(titleText);
-    TPages pages(ContentWidth, BodyBottom - BodyTop);
+    const TFrame continued = MakeTitle(FillTemplate(LoadStr(StrContinued), titleText)).Frame;
+    // One body for all the slides, below the taller title.
+    const qreal top = std::max(title.Frame.Rect.bottom(), continued.Rect.bottom()) + TitleGap;
+    TPages pages(ContentWidth, BodyBottom - top);
     if (title.InBody)
         pages.Add(*title.InBody);
     for (const TParagraph& paragraph : paragraphs)
@@ -257,10 +263,8 @@ void AddTextSlides(std::vector<TSlide>& slides, const QString& name, const QStri
     for (std::size_t p = 0; p < shared.size(); ++p) {
         TSlide slide;
         slide.Name = p == 0 ? name : FillTemplate(LoadStr(StrContinued), name);
-        slide.Frames.push_back(
-            p == 0 ? title.Frame : MakeTitle(FillTemplate(LoadStr(StrContinued), titleText)).Frame);
-        slide.Frames.push_back(
-            {QRectF(Margin, BodyTop, ContentWidth, BodyBottom - BodyTop), shared[p]});
+        slide.Frames.push_back(p == 0 ? title.Frame : continued);
+        slide.Frames.push_back({QRectF(Margin, top, ContentWidth, BodyBottom - top), shared[p]});
         if (notes)
             slide.Notes = notes(shared[p]);
         slides.push_back(std::move(slide));
@@ -414,7 +418,8 @@ void TSlidesMaker::TowsSlide() {
         slide.Name = title;
         slide.Frames.push_back(MakeTitle(title).Frame);
         slide.Picture = QStringLiteral("Pictures/tows.png");
-        const QRectF room(Margin, BodyTop, ContentWidth, BodyBottom - BodyTop);
+        const qreal top = slide.Frames.back().Rect.bottom() + TitleGap;
+        const QRectF room(Margin, top, ContentWidth, BodyBottom - top);
         const QSizeF size = QSizeF(image.size()).scaled(room.size(), Qt::KeepAspectRatio);
         slide.PictureRect = QRectF(room.left() + (room.width() - size.width()) / 2, room.top(),
                                    size.width(), size.height());
@@ -464,7 +469,10 @@ void TSlidesMaker::StrategySlides() {
     const QString title = LoadStr(StrStrategyMatrix);
     constexpr qreal Gap = 12;
     const qreal width = (ContentWidth - Gap) / 2;
-    const qreal height = (BodyBottom - BodyTop - Gap) / 2;
+    const TFrame first = MakeTitle(title).Frame;
+    const TFrame continued = MakeTitle(FillTemplate(LoadStr(StrContinued), title)).Frame;
+    const qreal bodyTop = std::max(first.Rect.bottom(), continued.Rect.bottom()) + TitleGap;
+    const qreal height = (BodyBottom - bodyTop - Gap) / 2;
     // Each strategy shares out its own paragraphs; the matrix takes as many
     // slides as its fullest strategy.
     std::vector<std::vector<std::vector<TParagraph>>> quadrants;
@@ -498,11 +506,11 @@ void TSlidesMaker::StrategySlides() {
     for (std::size_t p = 0; p < count; ++p) {
         TSlide slide;
         slide.Name = p == 0 ? title : FillTemplate(LoadStr(StrContinued), title);
-        slide.Frames.push_back(MakeTitle(slide.Name).Frame);
+        slide.Frames.push_back(p == 0 ? first : continued);
         for (std::size_t q = 0; q < quadrants.size(); ++q) {
             const TCouplingKind kind = AllCouplingKinds[q];
             const qreal left = Margin + (ExternalTypeOf(kind) == stOpportunity ? 0 : width + Gap);
-            const qreal top = BodyTop + (InternalTypeOf(kind) == stStrength ? 0 : height + Gap);
+            const qreal top = bodyTop + (InternalTypeOf(kind) == stStrength ? 0 : height + Gap);
             TFrame frame{QRectF(left, top, width, height),
                          p < quadrants[q].size() ? quadrants[q][p] : std::vector<TParagraph>{},
                          Tint(KindColour(kind), 0.35)};
