@@ -32,6 +32,7 @@ TEST(DeliverableCommandLine, TheLanguageHoldsForEveryRequestOfTheCall) {
         return QStringList{"--strategy-picture", project, stem + "-strategy.svg",
                            "--tows-picture",     project, stem + "-tows.svg",
                            "--slides",           project, stem + ".odp",
+                           "--table-report",     project, stem + ".sxc",
                            "--compare",          project, project,
                            stem + ".html"};
     };
@@ -40,11 +41,15 @@ TEST(DeliverableCommandLine, TheLanguageHoldsForEveryRequestOfTheCall) {
         const char* Strategy;
         const char* Tows;
         const char* Slides;
+        const char* Sheet;
         const char* Page;
     } const cases[] = {
-        {"", "Strategy matrix", "Rating: the importance", "TOWS matrix", "lang=\"en\""},
-        {"fr", "Matrice des stratégies", "Note : l’importance", "Matrice TOWS", "lang=\"fr\""},
-        {"en", "Strategy matrix", "Rating: the importance", "TOWS matrix", "lang=\"en\""},
+        {"", "Strategy matrix", "Rating: the importance", "TOWS matrix", "SWOT matrix",
+         "lang=\"en\""},
+        {"fr", "Matrice des stratégies", "Note : l’importance", "Matrice TOWS", "Matrice SWOT",
+         "lang=\"fr\""},
+        {"en", "Strategy matrix", "Rating: the importance", "TOWS matrix", "SWOT matrix",
+         "lang=\"en\""},
     };
     for (const auto& language : cases) {
         QStringList arguments = requests(language.Language);
@@ -64,6 +69,10 @@ TEST(DeliverableCommandLine, TheLanguageHoldsForEveryRequestOfTheCall) {
             QString::fromUtf8(ExtractEntry(stem + ".odp", "content.xml", 1 << 24));
         EXPECT_TRUE(slides.contains(QString::fromUtf8(language.Slides)));
         EXPECT_TRUE(slides.contains(">Seize the market<"));
+        EXPECT_TRUE(
+            QString::fromUtf8(ExtractEntry(stem + ".sxc", "content.xml", 1 << 24))
+                .contains(
+                    QStringLiteral("table:name=\"%1\"").arg(QString::fromUtf8(language.Sheet))));
         EXPECT_TRUE(ReadText(stem + ".html").contains(language.Page));
     }
 
