@@ -474,35 +474,52 @@ void TSlidesMaker::StrategySlides() {
     const qreal bodyTop = std::max(first.Rect.bottom(), continued.Rect.bottom()) + TitleGap;
     const qreal height = (BodyBottom - bodyTop - Gap) / 2;
     // Each strategy shares out its own paragraphs; the matrix takes as many
-    // slides as its fullest strategy.
-    std::vector<std::vector<std::vector<TParagraph>>> quadrants;
-    std::size_t count = 1;
-    for (const TCouplingKind kind : AllCouplingKinds) {
-        Check();
-        TPages pages(width, height);
-        pages.Add(
-            {LoadStr(StrategyLettersId(kind)) + QStringLiteral("  ") +
-                 FProject.Labels.Value(KindHeading(kind)),
-             QStringLiteral("  ") + FillTemplate(LoadStr(StrStrategyTotal),
-                                                 QString::number(matrix.QuadrantWeight(kind))),
-             TLook::SmallStrong, 0});
-        pages.Add({FProject.Labels.Value(TypeHeading(InternalTypeOf(kind))) +
-                       QStringLiteral(" × ") +
-                       FProject.Labels.Value(TypeHeading(ExternalTypeOf(kind))),
-                   {},
-                   TLook::Small,
-                   12});
-        for (const TStrategyEntry& entry : matrix.Quadrant(kind))
-            pages.Add({QString::number(entry.Weight) + QStringLiteral("   ") +
-                           FProject.Guidelines[entry.Guideline]->Name,
+    // slides as its fullest strategy. Smaller names keep it on one slide
+    // when they can; names that go on over slides stay readable.
+    const auto shareOut = [&](qreal points) {
+        std::vector<std::vector<std::vector<TParagraph>>> shared;
+        for (const TCouplingKind kind : AllCouplingKinds) {
+            Check();
+            TPages pages(width, height);
+            pages.Add(
+                {LoadStr(StrategyLettersId(kind)) + QStringLiteral("  ") +
+                     FProject.Labels.Value(KindHeading(kind)),
+                 QStringLiteral("  ") + FillTemplate(LoadStr(StrStrategyTotal),
+                                                     QString::number(matrix.QuadrantWeight(kind))),
+                 TLook::SmallStrong, 0});
+            pages.Add({FProject.Labels.Value(TypeHeading(InternalTypeOf(kind))) +
+                           QStringLiteral(" × ") +
+                           FProject.Labels.Value(TypeHeading(ExternalTypeOf(kind))),
                        {},
                        TLook::Small,
-                       0});
-        if (matrix.Quadrant(kind).empty())
-            pages.Add({LoadStr(StrNoConclusion), {}, TLook::Small, 0});
-        quadrants.push_back(pages.Pages());
-        count = std::max(count, quadrants.back().size());
+                       12});
+            for (const TStrategyEntry& entry : matrix.Quadrant(kind))
+                pages.Add({QString::number(entry.Weight) + QStringLiteral("   ") +
+                               FProject.Guidelines[entry.Guideline]->Name,
+                           {},
+                           TLook::Small,
+                           points});
+            if (matrix.Quadrant(kind).empty())
+                pages.Add({LoadStr(StrNoConclusion), {}, TLook::Small, points});
+            shared.push_back(pages.Pages());
+        }
+        return shared;
+    };
+    const auto slidesOf = [](const auto& shared) {
+        std::size_t most = 1;
+        for (const auto& pages : shared)
+            most = std::max(most, pages.size());
+        return most;
+    };
+    auto quadrants = shareOut(14);
+    for (const qreal points : {12.0, 11.0}) {
+        if (slidesOf(quadrants) == 1)
+            break;
+        quadrants = shareOut(points);
     }
+    if (slidesOf(quadrants) > 1)
+        quadrants = shareOut(12);
+    const std::size_t count = slidesOf(quadrants);
     for (std::size_t p = 0; p < count; ++p) {
         TSlide slide;
         slide.Name = p == 0 ? title : FillTemplate(LoadStr(StrContinued), title);
