@@ -106,6 +106,8 @@ struct TParagraph {
     TLook Look = TLook::Body;
     // The size, when not the look's own.
     qreal Points = 0;
+    // The factor the paragraph lists, whose comment goes in the notes.
+    const TTOWSItem* Factor = nullptr;
 
     qreal Size() const { return Points > 0 ? Points : Info(Look).Points; }
     QString Whole() const { return Text + After; }
@@ -172,7 +174,9 @@ public:
         }
         // Broken between lines: the lines keep their blanks, so the pieces
         // joined give the text back.
-        TParagraph rest{paragraph.Whole(), {}, paragraph.Look, paragraph.Points};
+        TParagraph rest = paragraph;
+        rest.Text = paragraph.Whole();
+        rest.After.clear();
         qsizetype from = 0;
         while (from < lines.Lines.size()) {
             const auto fit = std::max<qsizetype>(
@@ -365,33 +369,27 @@ void TSlidesMaker::TitleSlide() {
 
 void TSlidesMaker::FactorSlides(std::int32_t type) {
     std::vector<TParagraph> paragraphs;
-    // The factor of each paragraph, for the notes.
-    std::vector<const TTOWSItem*> factors;
     for (const auto& item : FProject.Items) {
         if (item->SwotType != type)
             continue;
         Check();
         paragraphs.push_back(
             {item->Name, QStringLiteral(" — ") + FProject.Labels.Value(MarkHeading(item->Mark)),
-             TLook::Body, 0});
-        factors.push_back(item.get());
+             TLook::Body, 0, item.get()});
     }
     if (paragraphs.empty())
         paragraphs.push_back({LoadStr(StrNoneListed), {}, TLook::Quiet, 0});
     const QString heading = FProject.Labels.Value(TypeHeading(type));
-    // Each paragraph of a factor is its name and mark whole, so the notes
-    // find the factors of a slide by their paragraphs.
-    std::size_t next = 0;
-    AddTextSlides(FSlides, heading, heading, paragraphs, [&](const std::vector<TParagraph>& shown) {
+    // A factor's comment goes with every slide that lists it, or part of it.
+    AddTextSlides(FSlides, heading, heading, paragraphs, [](const std::vector<TParagraph>& shown) {
         QStringList notes;
         for (const TParagraph& paragraph : shown) {
-            if (next >= factors.size() || paragraph.Text != factors[next]->Name)
+            if (!paragraph.Factor)
                 continue;
-            const QStringList comment = CommentParagraphs(factors[next]->Comments);
+            const QStringList comment = CommentParagraphs(paragraph.Factor->Comments);
             if (!comment.isEmpty())
-                notes << factors[next]->Name + QStringLiteral(": ") +
+                notes << paragraph.Factor->Name + QStringLiteral(": ") +
                              comment.join(QLatin1Char(' '));
-            ++next;
         }
         return notes;
     });

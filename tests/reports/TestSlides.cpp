@@ -185,3 +185,27 @@ TEST(Slides, CaptionsInTheLanguageAskedFor) {
     EXPECT_EQ(shown.Slides.back().Body,
               (QStringList{"Poids 9", "Couplages qui la soutiennent", "S2 × O1 — 9"}));
 }
+
+// A factor's name longer than a slide goes on over the next one, between
+// lines, whole once joined; its comment is in the notes of both, and the
+// factors after it keep theirs.
+TEST(Slides, AFactorTooLongForASlideGoesOnAndKeepsItsNotes) {
+    auto project = MakeProject({{"", stStrength, 3}, {"After it", stStrength, 1}});
+    project->Items[0]->Name =
+        QStringLiteral("Recipes handed down over three generations, ").repeated(60).trimmed();
+    project->Items[0]->Comments = WriteRtf({{{"Long"}}});
+    project->Items[1]->Comments = WriteRtf({{{"Short"}}});
+    const TShown shown = Show(*project);
+    const QStringList titles = Titles(shown);
+    const auto first = titles.indexOf("Our strengths");
+    ASSERT_GE(titles.count("Our strengths (continued)"), 1);
+    QString listed;
+    QStringList notes;
+    for (auto s = first; s < titles.indexOf("Our weaknesses"); ++s) {
+        listed += shown.Slides[static_cast<std::size_t>(s)].Body.join(QString());
+        notes << shown.Slides[static_cast<std::size_t>(s)].Notes;
+    }
+    EXPECT_EQ(listed, project->Items[0]->Name + " — High importance" + "After it — Low importance");
+    EXPECT_GE(notes.count(project->Items[0]->Name + ": Long"), 2);
+    EXPECT_EQ(notes.count("After it: Short"), 1);
+}
