@@ -277,6 +277,11 @@ void AddTextSlides(std::vector<TSlide>& slides, const QString& name, const QStri
 
 // ---- The slides of a project ----
 
+// Dates and numbers as the captions' language writes them.
+QLocale CaptionLocale() {
+    return QLocale(CaptionLanguage() == TLanguage::French ? QLocale::French : QLocale::English);
+}
+
 // A comment as plain paragraphs, the empty ones left out.
 QStringList CommentParagraphs(const QStringList& comments) {
     QStringList paragraphs;
@@ -338,10 +343,10 @@ void TSlidesMaker::TitleSlide() {
     std::vector<TParagraph> below;
     if (title.InBody)
         below.push_back(*title.InBody);
-    const QLocale locale(CaptionLanguage() == TLanguage::French ? QLocale::French
-                                                                : QLocale::English);
-    below.push_back(
-        {locale.toString(QDate::currentDate(), QLocale::LongFormat), {}, TLook::Subtitle, 0});
+    below.push_back({CaptionLocale().toString(QDate::currentDate(), QLocale::LongFormat),
+                     {},
+                     TLook::Subtitle,
+                     0});
     const QStringList comment = CommentParagraphs(FProject.Comments);
     if (!comment.isEmpty()) {
         // The first paragraph, smaller when it is long, cut when it is longer
@@ -431,34 +436,41 @@ void TSlidesMaker::TowsSlide() {
         std::int32_t Internal;
         std::int32_t External;
     };
-    std::vector<TRated> rated;
-    rated.reserve(internals.size() * externals.size());
+    const auto stronger = [](const TRated& a, const TRated& b) {
+        return a.Rating != b.Rating       ? a.Rating > b.Rating
+               : a.Internal != b.Internal ? a.Internal < b.Internal
+                                          : a.External < b.External;
+    };
+    // Only the strongest are kept, however many couplings the matrix holds.
+    std::vector<TRated> strongest;
     for (const std::int32_t internal : internals) {
         Check();
-        for (const std::int32_t external : externals)
-            rated.push_back({GetCouplingRating(FProject, internal, external), internal, external});
+        for (const std::int32_t external : externals) {
+            const TRated coupling{GetCouplingRating(FProject, internal, external), internal,
+                                  external};
+            if (strongest.size() == StrongestShown && !stronger(coupling, strongest.back()))
+                continue;
+            strongest.insert(std::ranges::upper_bound(strongest, coupling, stronger), coupling);
+            if (strongest.size() > StrongestShown)
+                strongest.pop_back();
+        }
     }
-    const auto shown = std::min(rated.size(), StrongestShown);
-    std::partial_sort(rated.begin(), rated.begin() + static_cast<std::ptrdiff_t>(shown),
-                      rated.end(), [](const TRated& a, const TRated& b) {
-                          return a.Rating != b.Rating       ? a.Rating > b.Rating
-                                 : a.Internal != b.Internal ? a.Internal < b.Internal
-                                                            : a.External < b.External;
-                      });
+    const std::size_t shown = strongest.size();
+    const auto all = static_cast<qlonglong>(internals.size() * externals.size());
     std::vector<TParagraph> paragraphs;
     if (shown == 0)
         paragraphs.push_back({LoadStr(StrNoneListed), {}, TLook::Quiet, 0});
     else
-        paragraphs.push_back(
-            {FillTemplate(LoadStr(StrStrongestCouplings), QString::number(shown),
-                          QLocale().toString(static_cast<qlonglong>(rated.size()))),
-             {},
-             TLook::Quiet,
-             0});
+        paragraphs.push_back({FillTemplate(LoadStr(StrStrongestCouplings), QString::number(shown),
+                                           CaptionLocale().toString(all)),
+                              {},
+                              TLook::Quiet,
+                              0});
     for (std::size_t i = 0; i < shown; ++i)
-        paragraphs.push_back(
-            {FactorName(rated[i].Internal) + QStringLiteral(" × ") + FactorName(rated[i].External),
-             QStringLiteral(" — ") + QString::number(rated[i].Rating), TLook::Small, 0});
+        paragraphs.push_back({FactorName(strongest[i].Internal) + QStringLiteral(" × ") +
+                                  FactorName(strongest[i].External),
+                              QStringLiteral(" — ") + QString::number(strongest[i].Rating),
+                              TLook::Small, 0});
     AddTextSlides(FSlides, title, title, paragraphs);
 }
 
