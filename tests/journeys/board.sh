@@ -24,6 +24,11 @@ make_project "$PROJECT" <<'EOF'
 }
 EOF
 
+# GCC 12's leak checker crashes now and then at the end of a program that
+# printed, while it reads the thread-local storage of the printing libraries:
+# under the sanitizers this program keeps every check but that one.
+[ -n "${ASAN_OPTIONS:-}" ] && export ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0"
+
 start_display
 start_program "$PROJECT"
 wait_active "$WINDOW"
