@@ -16,7 +16,7 @@
 #include <QDate>
 #include <QFileInfo>
 #include <QFontMetricsF>
-#include <QImage>
+#include <QImageReader>
 #include <QLocale>
 #include <QRectF>
 #include <algorithm>
@@ -67,28 +67,16 @@ struct TLookInfo {
     bool Quiet;
 };
 
-TLookInfo Info(TLook look) {
-    switch (look) {
-    case TLook::Title:
-        return {"PTitle", 30, true, false};
-    case TLook::Subtitle:
-        return {"PSubtitle", 20, false, true};
-    case TLook::Body:
-        return {"PBody", 18, false, false};
-    case TLook::Strong:
-        return {"PStrong", 18, true, false};
-    case TLook::Small:
-        return {"PSmall", 14, false, false};
-    case TLook::SmallStrong:
-        return {"PSmallStrong", 14, true, false};
-    case TLook::Quiet:
-        return {"PQuiet", 18, false, true};
-    }
-    return {"PBody", 18, false, false};
-}
+// In the order of the looks.
+constexpr TLookInfo Looks[] = {
+    {"PTitle", 30, true, false},  {"PSubtitle", 20, false, true}, {"PBody", 18, false, false},
+    {"PStrong", 18, true, false}, {"PSmall", 14, false, false},   {"PSmallStrong", 14, true, false},
+    {"PQuiet", 18, false, true},
+};
 
-constexpr TLook AllLooks[] = {TLook::Title, TLook::Subtitle,    TLook::Body, TLook::Strong,
-                              TLook::Small, TLook::SmallStrong, TLook::Quiet};
+const TLookInfo& Info(TLook look) {
+    return Looks[static_cast<std::size_t>(look)];
+}
 
 // The font of a look, a pixel standing for a point.
 QFont LookFont(TLook look, qreal points) {
@@ -284,16 +272,8 @@ QLocale CaptionLocale() {
 
 // A comment as plain paragraphs, the empty ones left out.
 QStringList CommentParagraphs(const QStringList& comments) {
-    QStringList paragraphs;
-    if (comments.isEmpty())
-        return paragraphs;
-    for (const TRtfParagraph& paragraph : ReadRtf(LinesToStream(comments))) {
-        QString text;
-        for (const TRtfRun& run : paragraph)
-            text += run.Text;
-        if (!text.trimmed().isEmpty())
-            paragraphs << text;
-    }
+    QStringList paragraphs = CommentText(comments).split(QLatin1Char('\n'));
+    paragraphs.removeIf([](const QString& paragraph) { return paragraph.trimmed().isEmpty(); });
     return paragraphs;
 }
 
@@ -304,7 +284,7 @@ public:
 
     std::vector<TSlide> Make();
     // The pictures the slides name, by their names in the package.
-    std::vector<TArchiveEntry> Pictures() const { return FPictures; }
+    const std::vector<TArchiveEntry>& Pictures() const { return FPictures; }
 
 private:
     void TitleSlide();
@@ -413,9 +393,10 @@ void TSlidesMaker::TowsSlide() {
                          StrReportUnwritable);
         picture.File().close();
         SavePicture(TPictureKind::Tows, FProject, picture.FileName(), FCheckpoint);
-        const QImage image(picture.FileName());
+        // Its size is read from its header, without decoding it.
+        const QSize pixels = QImageReader(picture.FileName()).size();
         QFile file(picture.FileName());
-        if (image.isNull() || !file.open(QIODevice::ReadOnly))
+        if (!pixels.isValid() || !file.open(QIODevice::ReadOnly))
             throw EStorageError(FillTemplate(LoadStr(StrReportUnwritable), file.errorString()));
         TSlide slide;
         slide.Name = title;
@@ -423,7 +404,7 @@ void TSlidesMaker::TowsSlide() {
         slide.Picture = QStringLiteral("Pictures/tows.png");
         const qreal top = slide.Frames.back().Rect.bottom() + TitleGap;
         const QRectF room(Margin, top, ContentWidth, BodyBottom - top);
-        const QSizeF size = QSizeF(image.size()).scaled(room.size(), Qt::KeepAspectRatio);
+        const QSizeF size = QSizeF(pixels).scaled(room.size(), Qt::KeepAspectRatio);
         slide.PictureRect = QRectF(room.left() + (room.width() - size.width()) / 2, room.top(),
                                    size.width(), size.height());
         FPictures.push_back({slide.Picture, file.readAll(), {}});
@@ -672,8 +653,7 @@ QString FrameStyle(const QStringList& fills, const QColor& fill) {
 // The paragraph and text styles of the looks, and the frames' styles.
 void AddContentStyles(pugi::xml_node styles, const std::vector<TSlide>& slides,
                       const QStringList& fills) {
-    for (const TLook look : AllLooks) {
-        const TLookInfo info = Info(look);
+    for (const TLookInfo& info : Looks) {
         pugi::xml_node style = AddStyle(styles, info.Style, "paragraph");
         SetAttribute(style.append_child("style:paragraph-properties"), "fo:margin-bottom",
                      Points(info.Points * 0.35));
@@ -918,7 +898,7 @@ QByteArray BuildSlides(const TProject& project, const std::function<void()>& che
         {QStringLiteral("styles.xml"), StylesXml(), {}},
         {QStringLiteral("meta.xml"), MetaXml(project.Title), {}},
     };
-    const std::vector<TArchiveEntry> pictures = maker.Pictures();
+    const std::vector<TArchiveEntry>& pictures = maker.Pictures();
     entries.insert(entries.end(), pictures.begin(), pictures.end());
     entries.push_back({QStringLiteral("META-INF/manifest.xml"), ManifestXml(pictures), {}});
     return ZipArchive(entries);

@@ -1031,9 +1031,9 @@ void TFrmMain::SavePictureAs(const TReportJob::TPictureDrawing& draw) {
 
 namespace {
 
-// The PNG drawn beside the SVG of the view's picture.
-QString PngBeside(const QString& svg) {
-    return svg.chopped(3) + QStringLiteral("png");
+// The SVG drawn beside the PNG of the view's picture, for the clipboard.
+QString SvgBeside(const QString& png) {
+    return png.chopped(3) + QStringLiteral("svg");
 }
 
 } // namespace
@@ -1052,26 +1052,27 @@ TReportJob::TPictureDrawing TFrmMain::ShownPicture() const {
     };
 }
 
-void TFrmMain::DrawShownPicture(const std::function<void(const QString& svg)>& done) {
+void TFrmMain::DrawShownPicture(bool withSvg, const std::function<void(const QString& png)>& done) {
     if (!FDocuments.Current() || FDocuments.Reporting())
         return;
-    // One job at a time: the work folder holds one such picture, as SVG and
-    // as PNG beside it, which is drawn as the files of Save picture are.
-    const QString svg = QDir(WorkFolder()).filePath(QStringLiteral("shown-picture.svg"));
+    // One job at a time: the work folder holds one such picture, drawn as
+    // the files of Save picture are.
+    const QString png = QDir(WorkFolder()).filePath(QStringLiteral("shown-picture.png"));
     RunJob(FDocuments.NewPicture(
-               [draw = ShownPicture()](const TProject& project, const QString& target,
-                                       const std::function<void()>& checkpoint) {
+               [draw = ShownPicture(), withSvg](const TProject& project, const QString& target,
+                                                const std::function<void()>& checkpoint) {
                    draw(project, target, checkpoint);
-                   draw(project, PngBeside(target), checkpoint);
+                   if (withSvg)
+                       draw(project, SvgBeside(target), checkpoint);
                },
-               svg),
+               png),
            StrPictureBeingDrawn, StrPictureInterrupted, done);
 }
 
 void TFrmMain::CopyPicture() {
-    DrawShownPicture([this](const QString& svg) {
-        QFile file(svg);
-        const QImage image(PngBeside(svg));
+    DrawShownPicture(true, [this](const QString& png) {
+        QFile file(SvgBeside(png));
+        const QImage image(png);
         if (!file.open(QIODevice::ReadOnly) || image.isNull())
             return Seam().Error(this, FillTemplate(LoadStr(StrCannotOpen), file.errorString()));
         auto* data = new QMimeData;
@@ -1083,12 +1084,12 @@ void TFrmMain::CopyPicture() {
 }
 
 void TFrmMain::PrintPicture(bool preview) {
-    DrawShownPicture([this, preview](const QString& svg) {
+    DrawShownPicture(false, [this, preview](const QString& png) {
         QPrinter printer(QPrinter::HighResolution);
         printer.setPageOrientation(QPageLayout::Landscape);
         printer.setDocName(FDocuments.Current()->Project().Title);
         // The picture fits the page, centred, whatever the page's shape.
-        const QImage image(PngBeside(svg));
+        const QImage image(png);
         const auto paint = [&image](QPrinter* target) {
             QPainter painter(target);
             painter.setRenderHint(QPainter::SmoothPixmapTransform);

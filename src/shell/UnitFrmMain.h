@@ -196,9 +196,9 @@ private:
     // The picture of the view shown: the factor matrix's, the coupling
     // view's or the strategy matrix's.
     TReportJob::TPictureDrawing ShownPicture() const;
-    // Has a job draw the picture of the view shown, as SVG in the work
-    // folder, and hands the file to done.
-    void DrawShownPicture(const std::function<void(const QString& svg)>& done);
+    // Has a job draw the picture of the view shown as PNG in the work folder,
+    // and as SVG beside it when asked, and hands the PNG's path to done.
+    void DrawShownPicture(bool withSvg, const std::function<void(const QString& png)>& done);
     // Edit > Copy picture: the picture as SVG and PNG on the clipboard.
     void CopyPicture();
     // File > Print preview… and Print…: the picture on a landscape page.

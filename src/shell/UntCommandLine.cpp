@@ -232,46 +232,40 @@ TParsed Parse(const QStringList& arguments) {
     return parsed;
 }
 
+// Makes a document that the office suite converts, its stages shown; a
+// failure of the suite is told after what failed to be made, a missing suite
+// by its own message, which says what to install.
+void MakeThroughSuite(TStageLine& stage, int failureMessage,
+                      const std::function<void(const std::function<void(int)>& status)>& make) {
+    stage.Show(StrReportBeingMade);
+    try {
+        make([&stage](int statusId) {
+            stage.Show(statusId);
+            StopWhenInterrupted();
+        });
+    } catch (const EOfficeMissing&) {
+        throw;
+    } catch (const EConversionError& error) {
+        throw EConversionError(OneLine(LoadStr(failureMessage)) + QStringLiteral(" (") +
+                               error.Message() + QLatin1Char(')'));
+    }
+}
+
 void WriteReport(TReportKind kind, const TProject& project, const QString& output,
                  TStageLine& stage) {
     const int format = ReportFormatOf(kind, output);
     if (format == 0)
         throw EMerovanError(FillTemplate(LoadStr(StrReportExtension),
                                          ReportInfo(kind).Extensions.join(QStringLiteral(", "))));
-    stage.Show(StrReportBeingMade);
-    try {
-        ExportReport(
-            kind, project, ProgramFolder(), output, format,
-            [&stage](int statusId) {
-                stage.Show(statusId);
-                StopWhenInterrupted();
-            },
-            StopWhenInterrupted);
-    } catch (const EOfficeMissing&) {
-        // Says all, and what to install.
-        throw;
-    } catch (const EConversionError& error) {
-        throw EConversionError(OneLine(LoadStr(ReportInfo(kind).FailureMessage)) +
-                               QStringLiteral(" (") + error.Message() + QLatin1Char(')'));
-    }
+    MakeThroughSuite(stage, ReportInfo(kind).FailureMessage, [&](const auto& status) {
+        ExportReport(kind, project, ProgramFolder(), output, format, status, StopWhenInterrupted);
+    });
 }
 
 void WriteSlides(const TProject& project, const QString& output, TStageLine& stage) {
-    stage.Show(StrReportBeingMade);
-    try {
-        ExportSlides(
-            project, output,
-            [&stage](int statusId) {
-                stage.Show(statusId);
-                StopWhenInterrupted();
-            },
-            StopWhenInterrupted);
-    } catch (const EOfficeMissing&) {
-        throw;
-    } catch (const EConversionError& error) {
-        throw EConversionError(OneLine(LoadStr(StrSlidesFailed)) + QStringLiteral(" (") +
-                               error.Message() + QLatin1Char(')'));
-    }
+    MakeThroughSuite(stage, StrSlidesFailed, [&](const auto& status) {
+        ExportSlides(project, output, status, StopWhenInterrupted);
+    });
 }
 
 // The output that stands for standard output.
@@ -300,15 +294,9 @@ int Compare(const TRequest& request, const TProject& newer) {
             return WriteStandardOutput(ComparisonJson(comparison));
         const TDeliverableCaptions captions;
         TStageLine stage(request.Output);
-        stage.Show(StrReportBeingMade);
-        try {
+        MakeThroughSuite(stage, StrWordExportFailed, [&](const auto&) {
             WriteComparison(comparison, ProgramFolder(), request.Output, StopWhenInterrupted);
-        } catch (const EOfficeMissing&) {
-            throw;
-        } catch (const EConversionError& error) {
-            throw EConversionError(OneLine(LoadStr(StrWordExportFailed)) + QStringLiteral(" (") +
-                                   error.Message() + QLatin1Char(')'));
-        }
+        });
     });
 }
 
