@@ -42,8 +42,9 @@ QWidget* NewBand(QWidget* parent, TCouplingKind kind, QLabel*& letters, QLabel*&
     const auto k = static_cast<int>(kind);
     auto* band = new QFrame(parent);
     band->setObjectName(QStringLiteral("BandStrategy%1").arg(k));
+    // The labels show the band's colour, whatever style sheet the desktop sets.
     band->setStyleSheet(QStringLiteral("QFrame#%1 { background: %2; } QLabel { color: %3; "
-                                       "font-weight: bold; }")
+                                       "background: transparent; font-weight: bold; }")
                             .arg(band->objectName(), KindColour(kind).name(), Ink.name()));
     auto* layout = new QHBoxLayout(band);
     layout->setContentsMargins(6, 3, 6, 3);
