@@ -53,7 +53,6 @@ const QRectF NotesRect(60, 400, NotesWidth - 120, NotesHeight - 460);
 constexpr std::size_t MostPictureFactors = 12;
 constexpr std::size_t StrongestShown = 12;
 
-const char* const FontName = "DejaVu Sans";
 const char* const PresentationType = "application/vnd.oasis.opendocument.presentation";
 
 // ---- What a slide shows ----
@@ -78,13 +77,14 @@ const TLookInfo& Info(TLook look) {
     return Looks[static_cast<std::size_t>(look)];
 }
 
-// The font of a look, a pixel standing for a point.
+// The font of a look, a pixel standing for a point: the pictures' font,
+// which the presentation names too.
 QFont LookFont(TLook look, qreal points) {
-    QFont font(QString::fromLatin1(FontName));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(qRound(points));
-    font.setBold(Info(look).Bold);
-    return font;
+    return PictureFont(qRound(points), Info(look).Bold);
+}
+
+QString FontName() {
+    return PictureFont(1).family();
 }
 
 struct TParagraph {
@@ -503,13 +503,14 @@ void TSlidesMaker::StrategySlides() {
         return most;
     };
     auto quadrants = shareOut(14);
-    for (const qreal points : {12.0, 11.0}) {
-        if (slidesOf(quadrants) == 1)
-            break;
-        quadrants = shareOut(points);
-    }
-    if (slidesOf(quadrants) > 1)
+    if (slidesOf(quadrants) > 1) {
         quadrants = shareOut(12);
+        if (slidesOf(quadrants) > 1) {
+            auto smallest = shareOut(11);
+            if (slidesOf(smallest) == 1)
+                quadrants = std::move(smallest);
+        }
+    }
     const std::size_t count = slidesOf(quadrants);
     for (std::size_t p = 0; p < count; ++p) {
         TSlide slide;
@@ -630,9 +631,8 @@ pugi::xml_node AddStyle(pugi::xml_node styles, const char* name, const char* fam
 void AddFontFaces(pugi::xml_node root) {
     pugi::xml_node face =
         root.append_child("office:font-face-decls").append_child("style:font-face");
-    face.append_attribute("style:name").set_value(FontName);
-    SetAttribute(face, "svg:font-family",
-                 QStringLiteral("'%1'").arg(QString::fromLatin1(FontName)));
+    SetAttribute(face, "style:name", FontName());
+    SetAttribute(face, "svg:font-family", QStringLiteral("'%1'").arg(FontName()));
     face.append_attribute("style:font-family-generic").set_value("swiss");
 }
 
@@ -658,7 +658,7 @@ void AddContentStyles(pugi::xml_node styles, const std::vector<TSlide>& slides,
         SetAttribute(style.append_child("style:paragraph-properties"), "fo:margin-bottom",
                      Points(info.Points * 0.35));
         pugi::xml_node text = style.append_child("style:text-properties");
-        text.append_attribute("style:font-name").set_value(FontName);
+        SetAttribute(text, "style:font-name", FontName());
         SetAttribute(text, "fo:font-size", Points(info.Points));
         text.append_attribute("fo:font-weight").set_value(info.Bold ? "bold" : "normal");
         SetAttribute(text, "fo:color", (info.Quiet ? Quiet : Ink).name());

@@ -85,6 +85,21 @@ void ShowNotice(QLabel* notice, const QString& text) {
     notice->setVisible(!text.isEmpty());
 }
 
+// How the picture of a view of the workspace is drawn: 0 the factor matrix,
+// 1 the coupling view, 2 the strategy matrix.
+TReportJob::TPictureDrawing PictureOfView(int view) {
+    if (view == 2)
+        return [](const TProject& project, const QString& target,
+                  const std::function<void()>& checkpoint) {
+            SaveStrategyPicture(project, target, checkpoint);
+        };
+    const TPictureKind kind = view == 1 ? TPictureKind::Tows : TPictureKind::Swot;
+    return [kind](const TProject& project, const QString& target,
+                  const std::function<void()>& checkpoint) {
+        SavePicture(kind, project, target, checkpoint);
+    };
+}
+
 } // namespace
 
 TFrmMain::TFrmMain(QWidget* parent)
@@ -267,20 +282,10 @@ void TFrmMain::CreateActions() {
     connect(AcnFileQuit, &QAction::triggered, this, &QWidget::close);
     connect(AcnProjTextReport, &QAction::triggered, this, &TFrmMain::AcnProjTextReportExecute);
     connect(AcnProjTableReport, &QAction::triggered, this, &TFrmMain::AcnProjTableReportExecute);
-    for (const auto& [action, kind] : {std::pair(AcnProjSwotPicture, TPictureKind::Swot),
-                                       {AcnProjTowsPicture, TPictureKind::Tows}})
-        connect(action, &QAction::triggered, this, [this, kind] {
-            SavePictureAs([kind](const TProject& project, const QString& target,
-                                 const std::function<void()>& checkpoint) {
-                SavePicture(kind, project, target, checkpoint);
-            });
-        });
-    connect(AcnProjStrategyPicture, &QAction::triggered, this, [this] {
-        SavePictureAs([](const TProject& project, const QString& target,
-                         const std::function<void()>& checkpoint) {
-            SaveStrategyPicture(project, target, checkpoint);
-        });
-    });
+    for (const auto& [action, view] :
+         {std::pair(AcnProjSwotPicture, 0), {AcnProjTowsPicture, 1}, {AcnProjStrategyPicture, 2}})
+        connect(action, &QAction::triggered, this,
+                [this, view] { SavePictureAs(PictureOfView(view)); });
     connect(AcnProjSlides, &QAction::triggered, this, &TFrmMain::SaveSlidesAs);
     connect(AcnEditCopyPicture, &QAction::triggered, this, &TFrmMain::CopyPicture);
     connect(AcnFilePrintPreview, &QAction::triggered, this, [this] { PrintPicture(true); });
@@ -1038,20 +1043,6 @@ QString SvgBeside(const QString& png) {
 
 } // namespace
 
-TReportJob::TPictureDrawing TFrmMain::ShownPicture() const {
-    const int view = FWorkspace ? FWorkspace->ViewShown() : 0;
-    if (view == 2)
-        return [](const TProject& project, const QString& target,
-                  const std::function<void()>& checkpoint) {
-            SaveStrategyPicture(project, target, checkpoint);
-        };
-    const TPictureKind kind = view == 1 ? TPictureKind::Tows : TPictureKind::Swot;
-    return [kind](const TProject& project, const QString& target,
-                  const std::function<void()>& checkpoint) {
-        SavePicture(kind, project, target, checkpoint);
-    };
-}
-
 void TFrmMain::DrawShownPicture(bool withSvg, const std::function<void(const QString& png)>& done) {
     if (!FDocuments.Current() || FDocuments.Reporting())
         return;
@@ -1059,8 +1050,9 @@ void TFrmMain::DrawShownPicture(bool withSvg, const std::function<void(const QSt
     // the files of Save picture are.
     const QString png = QDir(WorkFolder()).filePath(QStringLiteral("shown-picture.png"));
     RunJob(FDocuments.NewPicture(
-               [draw = ShownPicture(), withSvg](const TProject& project, const QString& target,
-                                                const std::function<void()>& checkpoint) {
+               [draw = PictureOfView(FWorkspace ? FWorkspace->ViewShown() : 0),
+                withSvg](const TProject& project, const QString& target,
+                         const std::function<void()>& checkpoint) {
                    draw(project, target, checkpoint);
                    if (withSvg)
                        draw(project, SvgBeside(target), checkpoint);

@@ -193,9 +193,6 @@ private:
     void SavePictureAs(const TReportJob::TPictureDrawing& draw);
     // Save the comparison… of the comparison's dialog, as it shows it.
     void SaveComparison();
-    // The picture of the view shown: the factor matrix's, the coupling
-    // view's or the strategy matrix's.
-    TReportJob::TPictureDrawing ShownPicture() const;
     // Has a job draw the picture of the view shown as PNG in the work folder,
     // and as SVG beside it when asked, and hands the PNG's path to done.
     void DrawShownPicture(bool withSvg, const std::function<void(const QString& png)>& done);
