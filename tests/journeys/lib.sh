@@ -139,13 +139,36 @@ start_display() {
   wait_for 30 "the display's number" test -s "$OUT/display"
   DISPLAY=:$(head -n 1 "$OUT/display")
   export DISPLAY
-  openbox --sm-disable >"$OUT/openbox.log" 2>&1 &
-  OPENBOX_PID=$!
-  wait_for 30 "openbox managing the display" window_manager_running
+  wait_for 30 "the display answering" display_answering
+  # Openbox once never came to manage a fresh display, on a machine that had
+  # just run the office tests: a window manager that neither manages the
+  # display nor runs after a while is started again.
+  local try
+  for try in 1 2 3; do
+    openbox --sm-disable >>"$OUT/openbox.log" 2>&1 &
+    OPENBOX_PID=$!
+    window_manager_started && return 0
+    echo "   openbox did not come to manage the display (try $try)"
+    kill -KILL "$OPENBOX_PID" 2>/dev/null || true
+    wait "$OPENBOX_PID" 2>/dev/null || true
+  done
+  fail "openbox did not come to manage the display in three tries"
+}
+
+display_answering() {
+  xprop -root >/dev/null 2>&1
 }
 
 window_manager_running() {
   xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+}
+
+window_manager_started() {
+  local deadline=$((SECONDS + 20))
+  until window_manager_running; do
+    kill -0 "$OPENBOX_PID" 2>/dev/null && ((SECONDS < deadline)) || return 1
+    sleep 0.1
+  done
 }
 
 # The program in a session of its own, so that whatever it starts (the office
@@ -191,6 +214,12 @@ finish() {
   if [ "$status" != 0 ]; then
     echo "FAILED ${FAILED:-while $STEP (status $status)}" >&2
     [ -n "${DISPLAY:-}" ] && describe_screen >&2
+    local log
+    for log in xvfb openbox; do
+      [ -s "$OUT/$log.log" ] || continue
+      echo "  $log's output:" >&2
+      tail -n 20 "$OUT/$log.log" | sed 's/^/    /' >&2
+    done
     if [ -s "$OUT/merovan.log" ]; then
       echo "  the program's output:" >&2
       tail -n 40 "$OUT/merovan.log" | sed 's/^/    /' >&2
