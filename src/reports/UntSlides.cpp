@@ -20,6 +20,7 @@
 #include <QLocale>
 #include <QRectF>
 #include <algorithm>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <pugixml.hpp>
@@ -72,6 +73,8 @@ constexpr TLookInfo Looks[] = {
     {"PStrong", 18, true, false}, {"PSmall", 14, false, false},   {"PSmallStrong", 14, true, false},
     {"PQuiet", 18, false, true},
 };
+static_assert(std::size(Looks) == static_cast<std::size_t>(TLook::Quiet) + 1,
+              "a look without its style");
 
 const TLookInfo& Info(TLook look) {
     return Looks[static_cast<std::size_t>(look)];
