@@ -403,4 +403,12 @@ enum TStringId : int {
     StrPrint = 6224,
     StrPictureCopied = 6225,
     StrPrinted = 6226,
+    StrNotAFile = 6300,
+    StrKindFolder = 6301,
+    StrKindDevice = 6302,
+    StrKindPipe = 6303,
+    StrKindSocket = 6304,
+    StrKernelFile = 6305,
+    StrForeignLink = 6306,
+    StrNotAFileToRead = 6308,
 };

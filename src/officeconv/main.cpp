@@ -21,6 +21,7 @@
 // the two apart. MEROVAN_CONVERT_LOG may name a file that gets a copy of every
 // line of standard output: it lets a test see the bridge of another program.
 #include "reports/UntConvert.h"
+#include "storage/UntSafeWrite.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -33,6 +34,7 @@
 #include <QUrl>
 #include <QUuid>
 #include <atomic>
+#include <cerrno>
 #include <com/sun/star/beans/PropertyValue.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/bridge/UnoUrlResolver.hpp>
@@ -63,6 +65,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <mutex>
 #include <optional>
@@ -398,11 +401,16 @@ void TOffice::Convert(const QString& source, const QString& target, const QStrin
         document->dispose();
     if (!QFileInfo(stored).isFile())
         throw EConversionError(QStringLiteral("LibreOffice stored nothing"));
-    QFile::remove(target);
-    if (!QFile::rename(stored, target)) {
-        QFile::remove(stored);
-        throw EConversionError(QStringLiteral("the converted file cannot be written to ") + target);
-    }
+    const auto removeStored = qScopeGuard([&stored] { QFile::remove(stored); });
+    if (::rename(QFile::encodeName(stored).constData(), QFile::encodeName(target).constData()) == 0)
+        return;
+    if (errno != EXDEV)
+        throw EConversionError(QStringLiteral("the converted file cannot be written to %1: %2")
+                                   .arg(target, QString::fromLocal8Bit(std::strerror(errno))));
+    // Another disk: copied, every byte of it checked to have been written.
+    TFileReplacement copy(target);
+    copy.PutFileOf(stored);
+    copy.Commit();
 }
 
 void TOffice::Quit() {

@@ -70,6 +70,13 @@ QByteArray Field(const QString& text) {
 
 } // namespace
 
+QString ConversionFailure(int failureId, const EConversionError& error) {
+    const QString reason = FillTemplate(LoadStr(StrConversionReason), error.Message());
+    if (dynamic_cast<const EOfficeMissing*>(&error))
+        return LoadStr(failureId) + QStringLiteral("\n\n") + reason;
+    return reason + QStringLiteral("\n\n") + LoadStr(failureId);
+}
+
 QString ConverterPath() {
     const QString chosen = qEnvironmentVariable("MEROVAN_CONVERT");
     if (!chosen.isEmpty())

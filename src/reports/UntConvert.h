@@ -18,6 +18,11 @@ public:
     using EConversionError::EConversionError;
 };
 
+// What the user is told when a conversion for a document failed: the cause
+// first, then failureId, the message of the document's kind; a missing suite
+// the other way round, as that message is about the suite.
+QString ConversionFailure(int failureId, const EConversionError& error);
+
 // Has the office suite store the package at source as target with the
 // export filter, through merovan-convert; a title given becomes the title in
 // the target's properties, which a file manager or a search shows. Each thread that converts has a

@@ -145,28 +145,28 @@ void ConvertPackage(const QByteArray& package, const QString& copyPattern, const
                     const std::function<void(int statusId)>& status,
                     const std::function<void()>& whileWaiting,
                     const std::function<void()>& conversionBegun) {
-    // A link to the report stays a link; a write-protected report is refused
-    // before the suite spends time on it.
-    const QString replaced = ReplacedFile(target);
-    CheckReplaceable(replaced);
+    // The report is checked, and its folder made to take a file, before the
+    // suite spends time on it.
+    TFileReplacement output(target, SharedFileMode, StrReportUnwritable);
     TNewFile copy(WorkFolder() + copyPattern, StrReportUnwritable);
     if (copy.File().write(package) != package.size() || !copy.File().flush())
         throw EStorageError(FillTemplate(LoadStr(StrReportUnwritable), copy.File().errorString()));
     copy.File().close();
     if (status)
         status(StrReportConverting);
-    // The suite stores in a hidden file beside the report, so that the report
-    // is replaced only by a complete file. No file there: the folder refuses, the suite
-    // is not to blame.
-    TNewFile converted(PiecePattern(replaced), StrReportUnwritable);
+    // The suite stores in the work folder; the report takes the bytes through
+    // the writer of every output, which tells a full disk as such.
+    TNewFile converted(WorkFolder() + QStringLiteral("converted-XXXXXX.") +
+                           QFileInfo(output.Target()).suffix(),
+                       StrReportUnwritable);
     converted.File().close();
     ConvertDocument(copy.FileName(), converted.FileName(), filter, title, whileWaiting,
                     conversionBegun);
-    converted.Replace(replaced);
-    // What conversions that were cut short left, as saves do.
-    RemoveLeftovers(replaced);
+    output.PutFileOf(converted.FileName());
+    output.Commit();
     // Earlier versions had the suite store into a visible "NAME.XXXXXX.part"
     // beside the report, which a cut conversion left behind.
-    RemoveUniquelyNamed(QFileInfo(replaced).absoluteDir(),
-                        QFileInfo(replaced).fileName() + QLatin1Char('.'), QStringLiteral(".part"));
+    RemoveUniquelyNamed(QFileInfo(output.Target()).absoluteDir(),
+                        QFileInfo(output.Target()).fileName() + QLatin1Char('.'),
+                        QStringLiteral(".part"));
 }

@@ -123,9 +123,7 @@ TReportJob::TReportJob(TReportKind kind, const TProject& project, const QString&
                   ExportReport(kind, copy, templateFolder, target, format, calls.Stage,
                                calls.Checkpoint, calls.ConversionBegun);
               } catch (const EConversionError& error) {
-                  throw EMerovanError(LoadStr(ReportInfo(kind).FailureMessage) +
-                                      QStringLiteral("\n\n") +
-                                      FillTemplate(LoadStr(StrConversionReason), error.Message()));
+                  throw EMerovanError(ConversionFailure(ReportInfo(kind).FailureMessage, error));
               }
           }}) {}
 
@@ -150,25 +148,22 @@ TReportJob::TReportJob(TComparison comparison, const QString& templateFolder, co
                               WriteComparison(comparison, templateFolder, target, calls.Checkpoint,
                                               calls.ConversionBegun);
                           } catch (const EConversionError& error) {
-                              throw EMerovanError(
-                                  LoadStr(StrWordExportFailed) + QStringLiteral("\n\n") +
-                                  FillTemplate(LoadStr(StrConversionReason), error.Message()));
+                              throw EMerovanError(ConversionFailure(StrWordExportFailed, error));
                           }
                       }}) {}
 
 TReportJob::TReportJob(TSlides, const TProject& project, const QString& target, QObject* parent)
     : QObject(parent),
-      FWork(new TWork{
-          CopyProject(project), target, ConversionQueue,
-          [target](const TProject& copy, const TJobCalls& calls) {
-              calls.Stage(StrReportBeingMade);
-              try {
-                  ExportSlides(copy, target, calls.Stage, calls.Checkpoint, calls.ConversionBegun);
-              } catch (const EConversionError& error) {
-                  throw EMerovanError(LoadStr(StrSlidesFailed) + QStringLiteral("\n\n") +
-                                      FillTemplate(LoadStr(StrConversionReason), error.Message()));
-              }
-          }}) {}
+      FWork(new TWork{CopyProject(project), target, ConversionQueue,
+                      [target](const TProject& copy, const TJobCalls& calls) {
+                          calls.Stage(StrReportBeingMade);
+                          try {
+                              ExportSlides(copy, target, calls.Stage, calls.Checkpoint,
+                                           calls.ConversionBegun);
+                          } catch (const EConversionError& error) {
+                              throw EMerovanError(ConversionFailure(StrSlidesFailed, error));
+                          }
+                      }}) {}
 
 TReportJob::~TReportJob() {
     Cancel();

@@ -77,6 +77,9 @@ QString LockOwnerText(const TLockOwner& holder) {
     return owner;
 }
 
+// The characters of a file name that a notice of the status bar shows.
+constexpr int LongestNoticeName = 40;
+
 // A notice of the status bar, cut to its room, whole in its tooltip; none
 // hides it.
 void ShowNotice(QLabel* notice, const QString& text) {
@@ -162,13 +165,21 @@ TFrmMain::TFrmMain(QWidget* parent)
     connect(&FDocuments.Recovery(), &TRecoveryKeeper::ProblemChanged, this,
             &TFrmMain::ShowRecoveryProblem);
     connect(&FDocuments, &TDocumentController::ChangedOnDisk, this, &TFrmMain::TellChangedOnDisk);
-    connect(&FDocuments, &TDocumentController::LockFailed, this,
-            [this](const QString& path, const QString& reason) {
-                ShowNotice(StatusLock, reason.isEmpty()
-                                           ? QString()
-                                           : FillTemplate(LoadStr(StrNotLocked), FileNamePart(path),
-                                                          WithReasonsTranslated(reason)));
-            });
+    connect(
+        &FDocuments, &TDocumentController::LockFailed, this,
+        [this](const QString& path, const QString& reason) {
+            // A long name, which may be the very reason, leaves room for
+            // the reason; the tooltip holds it whole.
+            const QFontMetrics metrics = StatusLock->fontMetrics();
+            const QString name = metrics.elidedText(FileNamePart(path), Qt::ElideMiddle,
+                                                    metrics.averageCharWidth() * LongestNoticeName);
+            ShowNotice(StatusLock, reason.isEmpty() ? QString()
+                                                    : FillTemplate(LoadStr(StrNotLocked), name,
+                                                                   WithReasonsTranslated(reason)));
+            if (!reason.isEmpty())
+                StatusLock->setToolTip(FillTemplate(LoadStr(StrNotLocked), FileNamePart(path),
+                                                    WithReasonsTranslated(reason)));
+        });
     connect(&FDocuments, &TDocumentController::PathChanged, this,
             [this] { TellChangedOnDisk(TDiskChange::None); });
     // An error that reaches the event loop is shown over this window; the
@@ -799,9 +810,11 @@ void TFrmMain::OfferConflictedCopies(const QString& path) {
             continue;
         if (Seam().Message(this, QMessageBox::Question,
                            FillTemplate(LoadStr(StrConflictedCopyTrash), FileNamePart(copy)),
-                           QMessageBox::Yes | QMessageBox::No,
-                           QMessageBox::No) == QMessageBox::Yes &&
-            !QFile::moveToTrash(copy))
+                           QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+            continue;
+        // Until it is saved, the merged work is in no file but the copy: the
+        // recovery copy takes it before the copy goes.
+        if (Try([this] { FDocuments.Recovery().KeepNow(); }) && !QFile::moveToTrash(copy))
             Seam().Error(this, FillTemplate(LoadStr(StrTrashFailed), copy));
     }
 }
@@ -876,9 +889,9 @@ bool TFrmMain::SaveProjectAs() {
         const QString question =
             holder ? FillTemplate(LoadStr(StrReplaceInUse), *path, LockOwnerText(*holder))
                    : LoadStr(StrReplaceProject);
-        if (Seam().Message(
-                this, QMessageBox::Question, question, QMessageBox::Yes | QMessageBox::Cancel,
-                holder ? QMessageBox::Cancel : QMessageBox::NoButton) != QMessageBox::Yes)
+        if (Seam().Message(this, QMessageBox::Question, question,
+                           QMessageBox::Yes | QMessageBox::Cancel,
+                           QMessageBox::Cancel) != QMessageBox::Yes)
             return false;
     }
     return SaveTo(*path);

@@ -233,8 +233,8 @@ TParsed Parse(const QStringList& arguments) {
 }
 
 // Makes a document that the office suite converts, its stages shown; a
-// failure of the suite is told after what failed to be made, a missing suite
-// by its own message, which says what to install.
+// failure of the suite is told by its cause, then what failed to be made, a
+// missing suite by its own message, which says what to install.
 void MakeThroughSuite(TStageLine& stage, int failureMessage,
                       const std::function<void(const std::function<void(int)>& status)>& make) {
     stage.Show(StrReportBeingMade);
@@ -246,8 +246,7 @@ void MakeThroughSuite(TStageLine& stage, int failureMessage,
     } catch (const EOfficeMissing&) {
         throw;
     } catch (const EConversionError& error) {
-        throw EConversionError(OneLine(LoadStr(failureMessage)) + QStringLiteral(" (") +
-                               error.Message() + QLatin1Char(')'));
+        throw EConversionError(OneLine(ConversionFailure(failureMessage, error)));
     }
 }
 

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr std::array Caught{SIGTERM, SIGHUP};
+constexpr std::array Caught{SIGINT, SIGTERM, SIGHUP};
 
 // The handler may only write to a pipe; the event loop reads the other end.
 int Pipe[2] = {-1, -1};

@@ -5,7 +5,8 @@
 class QSocketNotifier;
 
 // A request to end the program from outside it: SIGTERM (a log-out, a
-// shutdown, kill) or SIGHUP (its terminal closed). Instead of ending the
+// shutdown, kill), SIGHUP (its terminal closed) or SIGINT (Ctrl+C in the
+// terminal that started it). Instead of ending the
 // program where it stands, losing the work of the last moment, the request
 // reaches the event loop as a signal. One object at a time catches them.
 class TEndRequests : public QObject {

@@ -93,8 +93,10 @@ std::optional<std::pair<QString, int>> TFileChooser::ReportToWrite(const QString
 bool TFileChooser::MayWrite(const QString& path, int question) {
     return Replaceable(path, {}) &&
            (!QFileInfo::exists(path) ||
+            // Enter keeps the file.
             FHost.Seam().Message(&FParent, QMessageBox::Question, LoadStr(question),
-                                 QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes);
+                                 QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No) == QMessageBox::Yes);
 }
 
 bool TFileChooser::Replaceable(const QString& path, const QString& context) {

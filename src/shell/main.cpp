@@ -3,12 +3,15 @@
 #include "shell/UntCommandLine.h"
 #include "shell/UntEndRequests.h"
 #include "storage/UntErrors.h"
+#include "storage/UntWorkFolder.h"
 #include "workspace/UntModalSeam.h"
 
 #include <QIcon>
 #include <QTimer>
 
 int main(int argc, char* argv[]) {
+    // Whatever this run is asked to do, killed runs leave nothing for good.
+    RemoveWorkOfGoneRuns();
     if (const auto status = RunCommandLine(argc, argv))
         return *status;
 

@@ -2,10 +2,15 @@
 
 #include "model/UntStrings.h"
 #include "storage/UntErrors.h"
+#include "storage/UntSafeWrite.h"
 #include "storage/UntUtils.h"
 
 #include <QFile>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <memory>
+#include <unistd.h>
 #include <zip.h>
 
 namespace {
@@ -157,13 +162,24 @@ QByteArray ZipArchive(const std::vector<TArchiveEntry>& entries) {
 }
 
 QByteArray ExtractEntry(const QString& archivePath, const char* entryName, qint64 limit) {
+    QString reason;
+    const int handle = OpenOrdinaryFile(archivePath, &reason);
+    if (handle < 0)
+        throw EStorageError(FillTemplate(LoadStr(StrCannotOpen), reason));
+    FILE* file = ::fdopen(handle, "rb");
+    if (!file) {
+        reason = QString::fromLocal8Bit(std::strerror(errno));
+        ::close(handle);
+        throw EStorageError(FillTemplate(LoadStr(StrCannotOpen), reason));
+    }
     zip_error_t error;
     zip_error_init(&error);
-    zip_source_t* source =
-        zip_source_file_create(QFile::encodeName(archivePath).constData(), 0, -1, &error);
+    // The source closes the file when it is freed.
+    zip_source_t* source = zip_source_filep_create(file, 0, -1, &error);
     if (!source) {
         const QString text = ErrorText(&error);
         zip_error_fini(&error);
+        std::fclose(file);
         throw EStorageError(FillTemplate(LoadStr(StrCannotOpen), text));
     }
     zip_error_fini(&error);

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <optional>
+#include <unistd.h>
 
 namespace {
 
@@ -31,9 +32,15 @@ std::optional<QString> SectionOf(const QString& line) {
 } // namespace
 
 TIniFile::TIniFile(const QString& path) : FPath(path) {
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+    // Never held up by a pipe under the file's name.
+    const int handle = OpenOrdinaryFile(path);
+    QFile file;
+    if (handle < 0)
         return;
+    if (!file.open(handle, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(handle);
+        return;
+    }
     QByteArray bytes = file.readAll();
     if (bytes.startsWith(ByteOrderMark)) {
         FMark = ByteOrderMark;

@@ -1,6 +1,7 @@
 #include "storage/UntLockFile.h"
 
 #include "storage/UntRecovery.h"
+#include "storage/UntSafeWrite.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -40,13 +41,8 @@ QByteArray Escaped(const QString& field) {
 }
 
 // Whether a program holds the lock file's flock: this program's live locks.
-bool Held(const QString& path) {
-    const int handle = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (handle < 0)
-        return false;
-    const bool held = ::flock(handle, LOCK_SH | LOCK_NB) != 0;
-    ::close(handle);
-    return held;
+bool Held(int handle) {
+    return ::flock(handle, LOCK_SH | LOCK_NB) != 0;
 }
 
 } // namespace
@@ -119,12 +115,19 @@ QString TLockFile::PathFor(const QString& document) {
 }
 
 std::optional<TLockOwner> TLockFile::Holder(const QString& document) {
-    const QString path = PathFor(document);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // A pipe or a device planted under the lock's name would hold up the
+    // program for good: only an ordinary file is a lock.
+    const int handle = OpenOrdinaryFile(PathFor(document));
+    if (handle < 0)
         return std::nullopt;
-    const std::optional<TLockOwner> owner = TLockOwner::Parse(file.readAll());
-    if (Held(path))
+    QFile file;
+    if (!file.open(handle, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(handle);
+        return std::nullopt;
+    }
+    // An entry is a line; what is longer is no lock of an office suite.
+    const std::optional<TLockOwner> owner = TLockOwner::Parse(file.read(64 * 1024));
+    if (Held(handle))
         return owner.value_or(TLockOwner());
     // Without its flock, only a lock of this program on this host is known to
     // be left behind; another program's, or another host's, may be live.
@@ -142,6 +145,12 @@ std::unique_ptr<TLockFile> TLockFile::Take(const QString& document, QString* fai
         return nullptr;
     };
     const QString path = PathFor(document);
+    // Nobody's lock, and not ours to remove.
+    if (const QString reason = NotAFileReason(path); !reason.isEmpty()) {
+        if (failure)
+            *failure = reason;
+        return nullptr;
+    }
     QFile::remove(path);
     // Made anew, never opened as it is: of two programs taking the same
     // document at once, one only makes it.

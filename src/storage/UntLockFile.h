@@ -48,7 +48,8 @@ public:
     // Locks the document for this program, replacing a lock file that is
     // no obstacle; none when another program holds it or the lock file
     // cannot be made (a folder the user cannot write, a name too long, a
-    // full disk), and then the system's reason in *failure.
+    // full disk, something not a file under its name, which is left alone),
+    // and then the reason in *failure.
     static std::unique_ptr<TLockFile> Take(const QString& document, QString* failure = nullptr);
 
     // The document locked.

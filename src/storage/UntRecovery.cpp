@@ -143,7 +143,7 @@ void TRecoveryCopy::Write(std::unique_ptr<const TProject> project, std::optional
                 if (FLock < 0)
                     throw SystemError();
             }
-            WriteFileAtomically(Path(), archive);
+            WriteFileAtomically(Path(), archive, false, PrivateFileMode);
         });
 }
 

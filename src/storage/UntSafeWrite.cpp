@@ -3,6 +3,7 @@
 #include "model/UntStrings.h"
 #include "storage/UntErrors.h"
 #include "storage/UntUtils.h"
+#include "storage/UntWorkFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,7 +13,9 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 namespace {
@@ -85,20 +88,36 @@ bool FolderRefusesNewFiles(const QString& folder) {
 
 // Overwrites the file where it is. The room for the new bytes is secured
 // before the first old byte goes, so that a full disk refuses the save and
-// leaves the previous version whole.
+// leaves the previous version whole, its time included: the program that
+// watches the file must not take the refusal for another program's write.
 void WriteInPlace(const QString& path, const QByteArray& bytes) {
-    const int handle = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC);
+    // Never waits for a reader, should a pipe have taken the file's name.
+    const int handle =
+        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (handle < 0)
         FailWrite(errno, path);
     struct stat previous {};
     int error = ::fstat(handle, &previous) != 0 ? errno : 0;
+    if (error == 0 && !S_ISREG(previous.st_mode)) {
+        ::close(handle);
+        CheckReplaceable(path);
+        FailWrite(EINVAL, path);
+    }
     if (error == 0 && bytes.size() > previous.st_size) {
-        // Returns its error rather than setting errno. A reservation that
-        // failed half way may have lengthened the file: it gets its length back.
-        error = ::posix_fallocate(handle, 0, static_cast<off_t>(bytes.size()));
-        // The reservation's error is the one to tell, whatever this one does.
-        if (error != 0) {
-            [[maybe_unused]] const int cut = ::ftruncate(handle, previous.st_size);
+        // Reserved past the end, the file's length and time stay as they are
+        // whatever the answer.
+        const off_t size = static_cast<off_t>(bytes.size());
+        error = ::fallocate(handle, FALLOC_FL_KEEP_SIZE, 0, size) == 0 ? 0 : errno;
+        if (error == EOPNOTSUPP) {
+            // A file system that reserves nothing ahead: the file is
+            // lengthened, and a refusal half way cuts it back. The
+            // reservation's error is the one to tell, whatever these do.
+            error = ::posix_fallocate(handle, 0, size);
+            if (error != 0) {
+                [[maybe_unused]] const int cut = ::ftruncate(handle, previous.st_size);
+                const timespec times[] = {previous.st_atim, previous.st_mtim};
+                [[maybe_unused]] const int dated = ::futimens(handle, times);
+            }
         }
     }
     if (error != 0) {
@@ -116,9 +135,56 @@ void WriteInPlace(const QString& path, const QByteArray& bytes) {
         FailWrite(error, path);
 }
 
+// What the file of that status is, when it is not an ordinary file.
+int KindOf(const struct stat& status) {
+    if (S_ISDIR(status.st_mode))
+        return StrKindFolder;
+    if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode))
+        return StrKindDevice;
+    if (S_ISFIFO(status.st_mode))
+        return StrKindPipe;
+    return StrKindSocket;
+}
+
+// Whether the file is one the kernel makes up as it is read, not bytes on a
+// disk: writing it changes the system (its host name, its limits).
+bool KernelFile(const QString& path) {
+    struct statfs system {};
+    if (::statfs(QFile::encodeName(path).constData(), &system) != 0)
+        return false;
+    switch (system.f_type) {
+    case PROC_SUPER_MAGIC:
+    case SYSFS_MAGIC:
+    case CGROUP_SUPER_MAGIC:
+    case CGROUP2_SUPER_MAGIC:
+    case DEBUGFS_MAGIC:
+    case TRACEFS_MAGIC:
+    case SECURITYFS_MAGIC:
+    case BPF_FS_MAGIC:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Whether a link in the folder of that status may be followed, by the rule of
+// the kernel's protected links: in a folder where anyone may make files and
+// only their owner remove them, only the user's links and the folder owner's.
+bool MayFollow(const struct stat& link, const struct stat& folder) {
+    const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
+    return !shared || link.st_uid == ::geteuid() || link.st_uid == folder.st_uid;
+}
+
 } // namespace
 
-TNewFile::TNewFile(const QString& pattern, int failureId) : FFailureId(failureId) {
+QString NotAFileReason(const QString& path) {
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0 || S_ISREG(status.st_mode))
+        return {};
+    return FillTemplate(LoadStr(StrNotAFileToRead), path, LoadStr(KindOf(status)));
+}
+
+TNewFile::TNewFile(const QString& pattern, int failureId, mode_t mode) : FFailureId(failureId) {
     static const QLatin1StringView letters(
         "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789");
     const qsizetype at = pattern.lastIndexOf(QStringLiteral("XXXXXX"));
@@ -129,10 +195,11 @@ TNewFile::TNewFile(const QString& pattern, int failureId) : FFailureId(failureId
         for (qsizetype i = at; i < at + 6; ++i)
             name[i] = letters[QRandomGenerator::global()->bounded(letters.size())];
         FName = name;
-        // The mode asked for is that of any new file: the kernel takes the
-        // umask away, which no thread of ours need read or change.
+        // Made with its final bits, so that nobody the file is not meant
+        // for opens it meanwhile. The kernel takes the umask away, which no
+        // thread of ours need read or change.
         handle = ::open(QFile::encodeName(FName).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC,
-                        0666);
+                        mode & 0777);
         if (handle < 0 && errno != EEXIST)
             break;
     }
@@ -185,15 +252,48 @@ void TNewFile::Replace(const QString& path) {
 QString ReplacedFile(const QString& path) {
     QString file = path;
     // A bounded walk: a loop of links ends at the write, which then fails.
-    for (int hops = 0; hops < 40 && QFileInfo(file).isSymLink(); ++hops)
+    for (int hops = 0; hops < 40 && QFileInfo(file).isSymLink(); ++hops) {
+        const QString folder = QFileInfo(file).absolutePath();
+        struct stat link {};
+        struct stat holder {};
+        if (::lstat(QFile::encodeName(file).constData(), &link) == 0 &&
+            ::stat(QFile::encodeName(folder).constData(), &holder) == 0 && !MayFollow(link, holder))
+            throw EStorageError(FillTemplate(LoadStr(StrForeignLink), file, folder));
         file = QFileInfo(file).symLinkTarget();
+    }
     return file;
+}
+
+int OpenOrdinaryFile(const QString& path, QString* reason) {
+    const int handle =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    struct stat status {};
+    if (handle < 0 || ::fstat(handle, &status) != 0) {
+        if (reason)
+            *reason = QString::fromLocal8Bit(std::strerror(errno));
+        if (handle >= 0)
+            ::close(handle);
+        return -1;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        if (reason)
+            *reason = NotAFileReason(path);
+        ::close(handle);
+        return -1;
+    }
+    // Reads of an ordinary file wait for the disk as reads do.
+    ::fcntl(handle, F_SETFL, ::fcntl(handle, F_GETFL) & ~O_NONBLOCK);
+    return handle;
 }
 
 void CheckReplaceable(const QString& path) {
     struct stat status {};
     if (::stat(QFile::encodeName(path).constData(), &status) != 0)
         return;
+    if (!S_ISREG(status.st_mode))
+        throw EStorageError(FillTemplate(LoadStr(StrNotAFile), path, LoadStr(KindOf(status))));
+    if (KernelFile(path))
+        throw EStorageError(FillTemplate(LoadStr(StrKernelFile), path));
     // The superuser may write anything; the bits still say what the owner meant.
     const bool writable = ::geteuid() == 0
                               ? (status.st_mode & 0222) != 0
@@ -219,31 +319,75 @@ void RemoveLeftovers(const QString& target) {
     RemoveUniquelyNamed(QFileInfo(target).absoluteDir(), PiecePrefix(target));
 }
 
-TWriteWay WriteFileAtomically(const QString& requested, const QByteArray& bytes,
-                              bool mayWriteInPlace) {
-    const QString path = ReplacedFile(requested);
+namespace {
+
+// The bits of the piece that replaces the file at the path: the file's own,
+// so that it is never open to more eyes than the file.
+mode_t PieceMode(const QString& path, mode_t newFileMode) {
+    struct stat previous {};
+    return ::stat(QFile::encodeName(path).constData(), &previous) == 0 ? previous.st_mode & 0777
+                                                                       : newFileMode;
+}
+
+// The file a replacement writes, checked before the piece is made.
+QString CheckedTarget(const QString& requested) {
+    QString path = ReplacedFile(requested);
     CheckReplaceable(path);
+    return path;
+}
+
+} // namespace
+
+TFileReplacement::TFileReplacement(const QString& path, mode_t newFileMode, int failureId)
+    : FTarget(CheckedTarget(path)),
+      FPiece(PiecePattern(FTarget), failureId, PieceMode(FTarget, newFileMode)) {
+    NoteBegunWrite(FPiece.FileName());
+}
+
+void TFileReplacement::Put(QByteArrayView bytes) {
+    if (const int error = WriteAll(FPiece.File().handle(), bytes))
+        FailWrite(error, FTarget);
+}
+
+void TFileReplacement::PutFileOf(const QString& path) {
+    QFile source(path);
+    if (!source.open(QIODevice::ReadOnly))
+        throw EStorageError(FillTemplate(LoadStr(StrCannotWrite), source.errorString()));
+    QByteArray block(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        const qint64 read = source.read(block.data(), block.size());
+        if (read < 0)
+            throw EStorageError(FillTemplate(LoadStr(StrCannotWrite), source.errorString()));
+        if (read == 0)
+            return;
+        Put(QByteArrayView(block.constData(), read));
+    }
+}
+
+void TFileReplacement::Commit() {
+    if (::fsync(FPiece.File().handle()) != 0)
+        FailWrite(errno, FTarget);
+    FPiece.Replace(FTarget);
+    RemoveLeftovers(FTarget);
+}
+
+TWriteWay WriteFileAtomically(const QString& requested, const QByteArray& bytes,
+                              bool mayWriteInPlace, mode_t newFileMode) {
+    const QString path = CheckedTarget(requested);
     if (mayWriteInPlace && QFileInfo(path).isFile() &&
         FolderRefusesNewFiles(QFileInfo(path).absolutePath())) {
         WriteInPlace(path, bytes);
         return TWriteWay::InPlace;
     }
-    WriteFileAtomically(path, [&bytes](const TByteSink& put) { put(bytes); });
+    TFileReplacement replacement(path, newFileMode);
+    replacement.Put(bytes);
+    replacement.Commit();
     return TWriteWay::Replaced;
 }
 
 void WriteFileAtomically(const QString& requested,
                          const std::function<void(const TByteSink& put)>& write) {
-    const QString path = ReplacedFile(requested);
-    CheckReplaceable(path);
-    TNewFile piece(PiecePattern(path));
-    const int handle = piece.File().handle();
-    write([handle, &path](QByteArrayView bytes) {
-        if (const int error = WriteAll(handle, bytes))
-            FailWrite(error, path);
-    });
-    if (::fsync(handle) != 0)
-        FailWrite(errno, path);
-    piece.Replace(path);
-    RemoveLeftovers(path);
+    TFileReplacement replacement(requested);
+    write([&replacement](QByteArrayView bytes) { replacement.Put(bytes); });
+    replacement.Commit();
 }

@@ -13,15 +13,22 @@
 // Files written so that a failure, a crash or a full disk never leaves half
 // a file: made new beside their target, on the disk, then in its place.
 
-// A file made new under a name of its own, as every program makes new files:
-// read and write for all, less the umask, which the kernel applies. It goes
-// with the object, whatever way the work ends, unless it replaced a file.
-// Failures raise EStorageError with the message failureId fills with the
-// system's reason.
+// The permission bits of a new file that others may read, as every program
+// makes them: the kernel takes the umask away.
+constexpr mode_t SharedFileMode = 0666;
+// The permission bits of a file for the user's eyes only: work files,
+// recovery copies.
+constexpr mode_t PrivateFileMode = 0600;
+
+// A file made new under a name of its own, with the permission bits it is to
+// keep from the moment it exists, less the umask. It goes with the object,
+// whatever way the work ends, unless it replaced a file. Failures raise
+// EStorageError with the message failureId fills with the system's reason.
 class TNewFile {
 public:
     // The "XXXXXX" of the pattern becomes what makes the name new.
-    explicit TNewFile(const QString& pattern, int failureId = StrCannotWrite);
+    explicit TNewFile(const QString& pattern, int failureId = StrCannotWrite,
+                      mode_t mode = PrivateFileMode);
     ~TNewFile();
     TNewFile(const TNewFile&) = delete;
     TNewFile& operator=(const TNewFile&) = delete;
@@ -44,12 +51,26 @@ private:
 };
 
 // The file a write to the path replaces: the path itself, or the file its
-// symbolic links lead to, so that the links stay links.
+// symbolic links lead to, so that the links stay links. A link that another
+// user put in a folder where everyone may make files (a sticky folder such as
+// /tmp) is followed only when it is the folder owner's, as the kernel's
+// protected links do: otherwise it raises EStorageError.
 QString ReplacedFile(const QString& path);
 
-// Raises EStorageError when the file at the path exists and its permission
-// bits forbid writing it, whoever runs the program: such a file is never
-// replaced, though its folder would allow it.
+// Why the path names no ordinary file ("… is a folder, not a file"); empty
+// when it names one or nothing.
+QString NotAFileReason(const QString& path);
+
+// Opens the file at the path for reading without ever waiting, as opening a
+// pipe or a device may: the handle (closed on exec), or -1 with the reason in
+// *reason ("… is a folder, not a file", or the system's) when the path names
+// no ordinary file or cannot be opened.
+int OpenOrdinaryFile(const QString& path, QString* reason = nullptr);
+
+// Raises EStorageError when the file at the path exists and may not be
+// replaced: it is not an ordinary file (a folder, a device, a pipe), or its
+// permission bits forbid writing it, whoever runs the program, though its
+// folder would allow it.
 void CheckReplaceable(const QString& path);
 
 // The pattern, "XXXXXX" ending it, of the hidden file beside the target that
@@ -70,22 +91,50 @@ void RemoveLeftovers(const QString& target);
 // How a write reached the file.
 enum class TWriteWay { Replaced, InPlace };
 
+// Takes the bytes of a file, a piece at a time; raises EStorageError when they
+// cannot be written.
+using TByteSink = std::function<void(QByteArrayView bytes)>;
+
+// The one way every output reaches its file: the bytes go to a hidden file
+// beside the replaced file, made with the bits the file is to have, reach the
+// disk, and then take its place. The target is checked (ReplacedFile,
+// CheckReplaceable) when the object is made, before any work goes into the
+// bytes. Whatever fails before Commit leaves the target as it was, and
+// raises EStorageError with the real cause, naming the folder of a full disk.
+class TFileReplacement {
+public:
+    // newFileMode: the bits of the file when there is none yet; failureId:
+    // the message of a folder that takes no file.
+    explicit TFileReplacement(const QString& path, mode_t newFileMode = SharedFileMode,
+                              int failureId = StrCannotWrite);
+
+    // The file that Commit replaces.
+    const QString& Target() const { return FTarget; }
+    void Put(QByteArrayView bytes);
+    // Puts the bytes of the file at the path.
+    void PutFileOf(const QString& path);
+    // Puts the bytes on the disk, in the target's place, and removes what
+    // writes that were cut short left beside it.
+    void Commit();
+
+private:
+    QString FTarget;
+    TNewFile FPiece;
+};
+
 // Writes the bytes to the path so that the path holds either its previous
-// content or the whole new one, whatever happens meanwhile: the bytes go to a
-// hidden file beside the replaced file, reach the disk, and then take its
-// place. A write-protected file is refused. Leftovers
+// content or the whole new one, whatever happens meanwhile, through a
+// TFileReplacement. A write-protected file is refused. Leftovers
 // of writes that were cut short are removed after a successful one. Raises
 // EStorageError with the system's reason, naming the folder of a full disk.
 // With mayWriteInPlace, a file the user may write in a folder that takes no
 // new file is overwritten where it is, once the disk has made room for all
 // of it, and cut to its new length; a crash meanwhile damages it, so only a
 // caller that keeps a copy of the bytes elsewhere asks for that.
+// A file made new gets newFileMode, less the umask.
 TWriteWay WriteFileAtomically(const QString& path, const QByteArray& bytes,
-                              bool mayWriteInPlace = false);
+                              bool mayWriteInPlace = false, mode_t newFileMode = SharedFileMode);
 
-// Takes the bytes of a file, a piece at a time; raises EStorageError when they
-// cannot be written.
-using TByteSink = std::function<void(QByteArrayView bytes)>;
 // The same for content too large to hold at once: write puts it, piece by
 // piece, and what it raises leaves the file as it was.
 void WriteFileAtomically(const QString& path,

@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -34,8 +35,32 @@ void LockForThisRun(const QString& folder) {
     // Otherwise held open until the program ends, whichever way.
 }
 
+// The file of a work folder listing the writes its run began: one line per
+// file, its device, its inode and its path.
+const QLatin1StringView BegunWrites(".writes");
+
+// Removes the files that the run of the work folder began to write and did
+// not finish: those still there, the same file as noted.
+void RemoveBegunWrites(const QString& folder) {
+    QFile notes(folder + u'/' + BegunWrites);
+    if (!notes.open(QIODevice::ReadOnly))
+        return;
+    while (!notes.atEnd()) {
+        const QByteArray line = notes.readLine().chopped(1);
+        const QList<QByteArray> fields = line.split(' ');
+        if (fields.size() < 3)
+            continue;
+        const QByteArray path = line.mid(fields[0].size() + fields[1].size() + 2);
+        struct stat status {};
+        if (::lstat(path.constData(), &status) == 0 && S_ISREG(status.st_mode) &&
+            status.st_uid == ::geteuid() && status.st_dev == fields[0].toULongLong() &&
+            status.st_ino == fields[1].toULongLong())
+            ::unlink(path.constData());
+    }
+}
+
 // Removes the work folders that runs of this user left when they were
-// killed.
+// killed, with what they began to write elsewhere.
 void RemoveFoldersOfGoneRuns(const QString& parent, const QString& own) {
     const QFileInfoList folders =
         QDir(parent).entryInfoList({QStringLiteral("merovan-??????")}, QDir::Dirs | QDir::Hidden);
@@ -48,19 +73,23 @@ void RemoveFoldersOfGoneRuns(const QString& parent, const QString& own) {
                    O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
         if (handle < 0)
             continue;
-        if (::flock(handle, LOCK_EX | LOCK_NB) == 0)
+        if (::flock(handle, LOCK_EX | LOCK_NB) == 0) {
+            RemoveBegunWrites(folder.absoluteFilePath());
             QDir(folder.absoluteFilePath()).removeRecursively();
+        }
         ::close(handle);
     }
 }
 
+// This run's work folder, once made.
+std::mutex Guard;
+std::unique_ptr<QTemporaryDir> Folder;
+
 } // namespace
 
 QString WorkFolder() {
-    static std::mutex guard;
-    static std::unique_ptr<QTemporaryDir> folder;
-    const std::lock_guard lock(guard);
-    if (!folder) {
+    const std::lock_guard lock(Guard);
+    if (!Folder) {
         const QString parent = QDir::tempPath();
         auto made = std::make_unique<QTemporaryDir>(parent + QStringLiteral("/merovan-XXXXXX"));
         if (!made->isValid())
@@ -70,7 +99,37 @@ QString WorkFolder() {
         // leave it alone.
         LockForThisRun(made->path());
         RemoveFoldersOfGoneRuns(parent, QFileInfo(made->path()).absoluteFilePath());
-        folder = std::move(made);
+        Folder = std::move(made);
     }
-    return folder->path() + QLatin1Char('/');
+    return Folder->path() + QLatin1Char('/');
+}
+
+void RemoveWorkOfGoneRuns() {
+    const std::lock_guard lock(Guard);
+    RemoveFoldersOfGoneRuns(QDir::tempPath(),
+                            Folder ? QFileInfo(Folder->path()).absoluteFilePath() : QString());
+}
+
+void NoteBegunWrite(const QString& path) {
+    QString folder;
+    try {
+        folder = WorkFolder();
+    } catch (const EStorageError&) {
+        return;
+    }
+    struct stat status {};
+    const QByteArray name = QFile::encodeName(QFileInfo(path).absoluteFilePath());
+    if (::stat(name.constData(), &status) != 0 || name.contains('\n'))
+        return;
+    // One write of one line: notes of two threads never mix.
+    const QByteArray line = QByteArray::number(static_cast<qulonglong>(status.st_dev)) + ' ' +
+                            QByteArray::number(static_cast<qulonglong>(status.st_ino)) + ' ' +
+                            name + '\n';
+    const int handle =
+        ::open(QFile::encodeName(folder + BegunWrites).constData(),
+               O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+    if (handle < 0)
+        return;
+    [[maybe_unused]] const ssize_t written = ::write(handle, line.constData(), line.size());
+    ::close(handle);
 }

@@ -11,6 +11,7 @@
 #include "storage/UntSafeWrite.h"
 #include "storage/UntWorkFolder.h"
 
+#include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -28,6 +29,8 @@
 #include <QTest>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -259,13 +262,13 @@ TEST(OfficeConversion, CommandLine) {
              "sxc, xls, pdf, ods, xlsx.\n"},
         {{"--text-report", missing, folder.filePath("r.pdf")},
          1,
-         "merovan: " + missing + ": The file cannot be opened: No such file\n"},
+         "merovan: " + missing + ": The file cannot be opened: No such file or directory\n"},
         // Requests are done in order, a failure stopping none of the others.
         {{"--text-report", bakery, folder.filePath("a.pdf"), "--table-report", missing,
           folder.filePath("b.xlsx"), "--swot-picture", bakery, folder.filePath("c.svg"),
           "--table-report", bakery, folder.filePath("d.xlsx")},
          1,
-         "merovan: " + missing + ": The file cannot be opened: No such file\n"},
+         "merovan: " + missing + ": The file cannot be opened: No such file or directory\n"},
         {{"--version"}, 0, ""},
     };
     for (const Case& c : cases) {
@@ -334,6 +337,127 @@ TEST(OfficeConversion, CommandLine) {
                          "libreoffice-calc-nogui and libreoffice-impress-nogui to make Word, "
                          "Excel, PDF and OpenDocument reports and slides.\n");
     EXPECT_FALSE(QFile::exists(folder.filePath("r.doc")));
+}
+
+namespace {
+
+// Runs the command on a small disk of its own that the test fills, in a
+// mount namespace of its own (as the superuser, or as a user the kernel
+// lets map to one): a copy of every file of the folder previous is put on
+// the disk first, then the disk is filled up to room bytes. What it prints
+// on standard output comes after the lines that tell each file of previous
+// that was changed ("changed NAME") and each file left on the disk beside
+// them ("left NAME"). Status 97: no such disk can be made here.
+QProcess* RunOnAFullDisk(const QString& disk, const QString& previous, qint64 room,
+                         const QStringList& command) {
+    static const QString script = QStringLiteral(R"(
+disk=$1 previous=$2 room=$3
+shift 3
+mount -t tmpfs -o size=2m merovan-test "$disk" 2>/dev/null || exit 97
+cp -p "$previous"/* "$disk"/ || exit 97
+yes filling the disk > "$disk/.filler" 2>/dev/null
+truncate -s "-$room" "$disk/.filler"
+"$@"
+status=$?
+for file in "$previous"/*; do
+  name=${file##*/}
+  cmp -s "$file" "$disk/$name" || echo "changed $name"
+done
+for file in "$disk"/* "$disk"/.[!.]*; do
+  name=${file##*/}
+  [ -e "$file" ] && [ "$name" != .filler ] && [ ! -e "$previous/$name" ] && echo "left $name"
+done
+exit $status
+)");
+    auto* run = new QProcess;
+    const QStringList unshare = ::geteuid() == 0
+                                    ? QStringList{"--mount", "--propagation", "private"}
+                                    : QStringList{"--mount", "--map-root-user"};
+    run->start("unshare",
+               unshare +
+                   QStringList{"sh", "-c", script, "sh", disk, previous, QString::number(room)} +
+                   command);
+    return run;
+}
+
+} // namespace
+
+// Every kind of output, on a disk that fills while it is written: the run
+// fails and says the disk is full, and every file it was to replace is
+// whole, nothing left beside it. The suite converts in the work folder, on
+// another disk, so that the converted files reach the full one only at the
+// end, as the ones written by the program itself do.
+TEST(OfficeConversion, EveryOutputOnAFullDiskKeepsThePreviousFile) {
+    QTemporaryDir folder;
+    const QString disk = folder.filePath("disk");
+    const QString previous = folder.filePath("previous");
+    ASSERT_TRUE(QDir().mkpath(disk) && QDir().mkpath(previous));
+    // Every output larger than the room left, however well it compresses.
+    auto project = std::make_unique<TProject>();
+    project->Title = "Filling";
+    for (int i = 0; i < 160; ++i) {
+        const QString noise =
+            QCryptographicHash::hash(QByteArray::number(i), QCryptographicHash::Sha256).toHex();
+        auto factor = std::make_unique<TTOWSItem>();
+        factor->Name = QString("Factor %1 %2").arg(i).arg(noise.left(16));
+        factor->SwotType = i % 4 + 1;
+        factor->Comments = {QString("{\\rtf1\\ansi\\pard %1\\par }").arg(noise)};
+        project->Items.push_back(std::move(factor));
+    }
+    const QString bakery = folder.filePath("filling.swot");
+    WriteProject(*project, bakery);
+    const QString library = ProgramFolder() + "templates/Town library - renewal.swot";
+    const QString outputs[] = {
+        "merged.swot", "data.json",  "factors.csv", "changes.html", "changes.docx", "swot.svg",
+        "tows.png",    "report.sxw", "table.sxc",   "report.odt",   "table.ods",    "slides.odp",
+        "report.doc",  "table.xls",  "report.docx", "table.xlsx",   "slides.pptx",  "report.pdf",
+    };
+    QStringList requests;
+    for (const QString& output : outputs) {
+        const QString target = disk + '/' + output;
+        const QString suffix = QFileInfo(output).suffix();
+        if (output.startsWith("merged"))
+            requests << "--merge" << bakery << bakery << bakery << target;
+        else if (output.startsWith("changes"))
+            requests << "--compare" << library << bakery << target;
+        else if (suffix == "json" || suffix == "csv")
+            requests << "--export" << bakery << target;
+        else if (output.startsWith("swot"))
+            requests << "--swot-picture" << bakery << target;
+        else if (output.startsWith("tows"))
+            requests << "--tows-picture" << bakery << target;
+        else if (output.startsWith("slides"))
+            requests << "--slides" << bakery << target;
+        else
+            requests << (output.startsWith("report") ? "--text-report" : "--table-report") << bakery
+                     << target;
+        QFile file(previous + '/' + output);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        // Small: what a replaced file gives back is no room for the others.
+        file.write(QByteArray("The previous version of ").append(output.toUtf8()));
+    }
+    // No room at all, and room for a part of each file: every write stops
+    // short somewhere.
+    for (const qint64 room : {0, 4096}) {
+        SCOPED_TRACE(room);
+        std::unique_ptr<QProcess> run(
+            RunOnAFullDisk(disk, previous, room, QStringList{MEROVAN_PROGRAM} + requests));
+        ASSERT_TRUE(run->waitForFinished(600000));
+        const QString said = QString::fromUtf8(run->readAllStandardOutput());
+        const QString error = QString::fromUtf8(run->readAllStandardError());
+        if (run->exitCode() == 97 || error.startsWith("unshare: "))
+            GTEST_SKIP() << "no file system of a test's own can be mounted here";
+        EXPECT_EQ(run->exitCode(), 1);
+        EXPECT_FALSE(said.contains(
+            QRegularExpression("^(changed|left) ", QRegularExpression::MultilineOption)))
+            << said.toStdString();
+        for (const QString& output : outputs)
+            EXPECT_TRUE(error.contains("merovan: " + disk + '/' + output +
+                                       ": The file cannot be written: the disk holding " + disk +
+                                       " is full\n"))
+                << output.toStdString() << "\n"
+                << error.toStdString();
+    }
 }
 
 // A target folder that cannot take the report is named as the failure, not

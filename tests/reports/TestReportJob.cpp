@@ -128,9 +128,9 @@ TEST(ReportJob, CancelDuringTheConversionLeavesTheReportAsItWas) {
     EXPECT_EQ(old.readAll(), "old");
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"report.pdf"});
     EXPECT_EQ(QDir(WorkFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-              QStringList{".running"})
-        << "only the mark of the live run: neither the copy for the suite nor anything the suite "
-           "put beside it";
+              (QStringList{".running", ".writes"}))
+        << "only the marks of the live run: neither the copy for the suite nor anything the "
+           "suite put beside it";
 
     TWatchedJob next(TReportKind::Text, *project, folder.filePath("report.pdf"), 3);
     next.Job.Start();

@@ -210,7 +210,8 @@ TEST(ReportPackage, AConvertedReportGetsTheBitsOfTheFileItReplaces) {
 }
 
 // A conversion that fails leaves neither the copy handed to the suite nor
-// the name reserved beside the report.
+// the name reserved beside the report; the work folder keeps only the note of
+// the writes begun.
 TEST(ReportPackage, AFailedConversionLeavesNoFileBehind) {
     QTemporaryDir folder;
     const QByteArray converter = qgetenv("MEROVAN_CONVERT");
@@ -221,7 +222,7 @@ TEST(ReportPackage, AFailedConversionLeavesNoFileBehind) {
         else
             qputenv("MEROVAN_CONVERT", converter);
     });
-    const QStringList working = QDir(WorkFolder()).entryList(QDir::Files | QDir::Hidden);
+    const QStringList working{".running", ".writes"};
     for (const TReportKind kind : {TReportKind::Text, TReportKind::Table}) {
         EXPECT_THROW(ExportReport(kind, *MakeProject({{"S", stStrength, 3}}), ProgramFolder(),
                                   folder.filePath("report.pdf"), 3),

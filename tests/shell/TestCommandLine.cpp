@@ -5,8 +5,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStatusBar>
+#include <QTemporaryDir>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -95,7 +101,7 @@ TEST(CommandLine, FrenchMessagesCarryFrenchReasons) {
         const char* reason;
     };
     const Case cases[] = {
-        {{"--export", missing, folder.filePath("out.json")}, "Fichier introuvable"},
+        {{"--export", missing, folder.filePath("out.json")}, "Aucun fichier ou dossier"},
         {{"--import", folder.filePath("absent.csv"), folder.filePath("p.swot")},
          "Aucun fichier ou dossier"},
         {{"--text-report", ProgramFolder() + "templates/fr/reference.swot",
@@ -103,7 +109,7 @@ TEST(CommandLine, FrenchMessagesCarryFrenchReasons) {
          "Aucun fichier ou dossier"},
         {{"--export", ProgramFolder() + "templates/fr/reference.swot",
           folder.filePath("dossier.json")},
-         "C’est un dossier"},
+         "dossier.json est un dossier, pas un fichier"},
     };
     for (const Case& c : cases) {
         const TRun run = RunProgram(c.arguments, french);
@@ -147,5 +153,85 @@ TEST_F(CommandLineWindow, AProjectThatCannotBeOpenedIsToldInTheStatusBar) {
         ASSERT_TRUE(Window->StartUp({c.path}));
         EXPECT_EQ(Window->Project(), nullptr);
         EXPECT_EQ(Window->statusBar()->currentMessage(), c.message);
+    }
+}
+
+// What a killed run left goes when the next run starts, whatever it is asked
+// to do: its work folder, and the pieces of the writes it had begun beside
+// their targets (a piece whose name now holds another file stays). A live
+// run's folder stays, and so does a folder that does not say whose run it is.
+TEST(CommandLine, WhatKilledRunsLeftGoesAtEveryStart) {
+    QTemporaryDir folder;
+    const QString bakery = ProgramFolder() + "templates/Family bakery - online sales.swot";
+    struct Case {
+        const char* what;
+        QString program;
+        QStringList arguments;
+    };
+    const Case cases[] = {
+        {"a report", MEROVAN_PROGRAM, {"--table-report", bakery, folder.filePath("table.sxc")}},
+        {"a request without work files", MEROVAN_PROGRAM, {"--version"}},
+        {"the window", MEROVAN_PROGRAM, {"-n"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir temporary;
+        const QDir runs(temporary.path());
+        for (const char* name : {"merovan-Killed", "merovan-Living", "merovan-NoLock"}) {
+            ASSERT_TRUE(runs.mkpath(QString(name) + "/inner"));
+            QFile prepared(runs.filePath(QString(name) + "/inner/prepared.pdf"));
+            ASSERT_TRUE(prepared.open(QIODevice::WriteOnly));
+        }
+        for (const char* name : {"merovan-Killed/.running", "merovan-Living/.running"}) {
+            QFile lock(runs.filePath(name));
+            ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+        }
+        const int living = ::open(QFile::encodeName(runs.filePath("merovan-Living/.running")),
+                                  O_RDONLY | O_CLOEXEC);
+        ASSERT_EQ(::flock(living, LOCK_EX | LOCK_NB), 0);
+        const auto unlock = qScopeGuard([living] { ::close(living); });
+        // The killed run had begun two writes; the second piece's name has
+        // since been taken by another file.
+        QByteArray notes;
+        for (const char* name : {".slides.pptx.saving-AbCdEf", ".plan.swot.saving-GhIjKl"}) {
+            const QString piece = folder.filePath(name);
+            QFile file(piece);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.close();
+            struct stat status {};
+            ASSERT_EQ(::stat(QFile::encodeName(piece).constData(), &status), 0);
+            notes += QByteArray::number(status.st_dev) + ' ' + QByteArray::number(status.st_ino) +
+                     ' ' + QFile::encodeName(piece) + '\n';
+        }
+        // Moved away, not removed: the other file cannot take its inode.
+        const QString taken = folder.filePath(".plan.swot.saving-GhIjKl");
+        ASSERT_TRUE(QFile::rename(taken, folder.filePath("moved away")));
+        QFile other(taken);
+        ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+        other.write("another file");
+        other.close();
+        QFile noted(runs.filePath("merovan-Killed/.writes"));
+        ASSERT_TRUE(noted.open(QIODevice::WriteOnly));
+        noted.write(notes);
+        noted.close();
+
+        QProcessEnvironment started = QProcessEnvironment::systemEnvironment();
+        started.insert("TMPDIR", temporary.path());
+        started.insert("QT_QPA_PLATFORM", "offscreen");
+        started.insert("MEROVAN_QUIT_WHEN_SHOWN", "1");
+        started.insert("XDG_CONFIG_HOME", temporary.path());
+        started.insert("XDG_STATE_HOME", temporary.path());
+        QProcess run;
+        run.setProcessEnvironment(started);
+        run.start(c.program, c.arguments);
+        ASSERT_TRUE(run.waitForFinished(60000));
+        EXPECT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
+        EXPECT_EQ(runs.entryList({"merovan-*"}, QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name),
+                  (QStringList{"merovan-Living", "merovan-NoLock"}))
+            << "the killed run's folder and the new run's own are gone";
+        EXPECT_FALSE(QFile::exists(folder.filePath(".slides.pptx.saving-AbCdEf")));
+        EXPECT_TRUE(QFile::exists(taken));
+        QFile::remove(taken);
+        QFile::remove(folder.filePath("moved away"));
     }
 }

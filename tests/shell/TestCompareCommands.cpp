@@ -224,7 +224,7 @@ TEST(CompareCommandLine, WritesTheFormatOfTheExtensionAndNamesEachFailure) {
                              ": The format of the comparison follows the extension of its file: "
                              "json, html, odt, docx, pdf.\n" +
                              "merovan: " + path("none.swot") +
-                             ": The file cannot be opened: No such file\n");
+                             ": The file cannot be opened: No such file or directory\n");
     TComparison expected = CompareProjects(*OlderVersion(), *NewerVersion());
     expected.Old.File = path("old.swot");
     expected.New.File = path("new.swot");
@@ -281,7 +281,7 @@ TEST_F(CompareCommands, TheDialogSavesTheComparisonItShows) {
     Action("AcnFileCompare")->trigger();
     EXPECT_EQ(Seam->Opened, (QStringList{Path("changes.json"), Path("swapped.html")}));
     EXPECT_EQ(Seam->FileRequests.value(1).Filters.size(), 5);
-    EXPECT_TRUE(Seam->Messages.value(0).startsWith("File export to the  MS Word and PDF formats"))
+    EXPECT_TRUE(Seam->Messages.value(0).contains("\n\nFile export to the  MS Word and PDF formats"))
         << Seam->Messages.value(0).toStdString();
     qunsetenv("MEROVAN_CONVERT");
 }

@@ -148,6 +148,7 @@ TEST_F(DocumentCommands, SaveOfANewDocumentIsSaveAs) {
     Seam->Answer({QMessageBox::Cancel});
     EXPECT_FALSE(Window->SaveProject());
     EXPECT_EQ(Seam->Messages.last(), "This file is already there. Do you want to replace it?");
+    EXPECT_EQ(Seam->MessageDefaults.last(), QMessageBox::Cancel) << "Enter replaces nothing";
     EXPECT_EQ(ReadProject(existing)->Items[0]->Name, "Old");
     EXPECT_TRUE(Window->Project()->Modified());
 

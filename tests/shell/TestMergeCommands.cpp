@@ -66,7 +66,7 @@ TEST(MergeCommandLine, WritesTheMergeAndTellsEachConflict) {
               "conflict: project: title \"Plan 2026\" (ours) / \"Plan 2027\" (theirs)\n"
               "conflict: strength \"S1\": mark 3 (ours) / 1 (theirs)\n"
               "merovan: " +
-                  path("none.swot") + ": The file cannot be opened: No such file\n");
+                  path("none.swot") + ": The file cannot be opened: No such file or directory\n");
     const auto merged = ReadProject(path("conflicted.swot"));
     EXPECT_EQ(merged->Title, "Plan 2026");
     EXPECT_EQ(merged->Items[0]->Mark, 3);

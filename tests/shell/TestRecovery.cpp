@@ -137,11 +137,11 @@ TEST_F(Recovery, KilledProgramsWorkIsOfferedRestoredAndSaved) {
     EXPECT_TRUE(Copies().isEmpty()) << "neither the old copy nor this run's";
 }
 
-// Asked to end from outside, by a log-out (SIGTERM) or a closed terminal
-// (SIGHUP), a program keeps the change of the last moment, which its copy
+// Asked to end from outside, by a log-out (SIGTERM), a closed terminal
+// (SIGHUP) or Ctrl+C in it (SIGINT), a program keeps the change of the last moment, which its copy
 // had not taken yet, for the next start, and ends of itself.
 TEST_F(Recovery, AProgramAskedToEndKeepsItsLastChange) {
-    for (const int signal : {SIGTERM, SIGHUP}) {
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
         SCOPED_TRACE(strsignal(signal));
         QDir(RecoveryFolder()).removeRecursively();
         QProcess program;

@@ -123,8 +123,7 @@ TEST_F(ReportCommands, TheTypedExtensionChoosesTheFormat) {
             EXPECT_TRUE(ReadAll(Path(c.written)).startsWith("PK\x03\x04")) << c.typed;
         } else {
             // The absent suite was asked: the name was not given a package.
-            EXPECT_TRUE(Seam->Messages.value(0).startsWith("File export to the  MS Word"))
-                << c.typed;
+            EXPECT_TRUE(Seam->Messages.value(0).contains("File export to the  MS Word")) << c.typed;
             EXPECT_FALSE(QFile::exists(Path(c.typed))) << c.typed;
         }
     }
@@ -210,6 +209,7 @@ TEST_F(ReportCommands, AnExistingFileIsReplacedOnlyAfterYes) {
     Seam->Answer({QMessageBox::No});
     Report("AcnProjTableReport");
     EXPECT_TRUE(Seam->Messages.value(0).startsWith("Take care, this file already exists\n"));
+    EXPECT_EQ(Seam->MessageDefaults.value(0), QMessageBox::No) << "Enter replaces nothing";
     EXPECT_EQ(QFileInfo(Path("matrix.sxc")).size(), 3);
     EXPECT_TRUE(Seam->Opened.isEmpty());
 
@@ -223,13 +223,14 @@ TEST_F(ReportCommands, AFailedConversionSaysSoAndOpensNothing) {
     Seam->ExpectErrors();
     Seam->AnswerFile(Path("report.pdf"), 3);
     Report("AcnProjTableReport");
-    // The reason the bridge gave is kept for whoever has to mend the set-up.
+    // The cause comes first: the suite may well be installed.
     ASSERT_EQ(Seam->Messages.size(), 1);
-    EXPECT_TRUE(Seam->Messages[0].startsWith(
-        "File export to the  MS Excel and PDF formats\nrequires OpenOffice.org to be installed\n"
-        "\nPlease see Help to install OpenOffice.org.\n\nReason given by the office suite: "))
+    EXPECT_TRUE(Seam->Messages[0].startsWith("Reason given by the office suite: "))
         << Seam->Messages[0].toStdString();
-    EXPECT_TRUE(Seam->Messages[0].endsWith("no-converter is missing"));
+    EXPECT_TRUE(Seam->Messages[0].endsWith(
+        "no-converter is missing\n\nFile export to the  MS Excel and PDF formats\nrequires "
+        "OpenOffice.org to be installed\n\nPlease see Help to install OpenOffice.org."))
+        << Seam->Messages[0].toStdString();
     EXPECT_TRUE(Seam->Opened.isEmpty());
     EXPECT_FALSE(QFile::exists(Path("report.pdf")));
     EXPECT_FALSE(Window->findChild<TDlgWaitReport*>("DlgWaitReport")->isVisible());
@@ -282,8 +283,9 @@ TEST_F(ReportCommands, FollowsLinksAndRefusesWriteProtectedReports) {
 }
 
 // The window's reports through a bridge that converts by copying: it says when
-// it begins, as merovan-convert does, and holds a report whose name has "hang"
-// in it, or any while a file "hold" is beside it, until it is stopped. Each start leaves the
+// it begins, as merovan-convert does, and holds a report of a project whose
+// title has "Held" in it, or any while a file "hold" is beside it, until it is
+// stopped. Each start leaves the
 // bridge's process id in a log, which tells how often it started.
 class ReportCommandsWithBridge : public ReportCommands {
 protected:
@@ -292,11 +294,11 @@ protected:
         const QString converter = Bridge.filePath("merovan-convert");
         WriteProgram(converter, QStringLiteral(R"(#!/bin/bash
 echo $$ >> '%1'
-while IFS=$'\t' read -r source target filter; do
+while IFS=$'\t' read -r source target filter title; do
     echo converting
     source=$(printf '%b' "${source//%/\\x}")
     target=$(printf '%b' "${target//%/\\x}")
-    if [[ $target == *hang* || -e '%2' ]]; then read -r; fi
+    if [[ $title == *Held* || -e '%2' ]]; then read -r; fi
     cp "$source" "$target" && echo ok
 done
 )")
@@ -333,8 +335,11 @@ done
         return started;
     }
 
-    // Starts a report that the bridge holds, and waits until it converts.
+    // Starts a report that the bridge holds, and waits until it converts;
+    // the bridge holds every report of the project, not the preparation of
+    // the suite, until Release.
     void StartHeldReport(const QString& path) {
+        Retitle(*Window->Documents().UserDocument(), "Held");
         Seam->AnswerFile(path, 3);
         Action("AcnProjTextReport")->trigger();
         auto* job = Window->Documents().findChild<TReportJob*>();
@@ -342,6 +347,8 @@ done
         QSignalSpy begun(job, &TReportJob::ConversionBegun);
         ASSERT_TRUE(begun.wait(30000));
     }
+
+    void Release() { Retitle(*Window->Documents().UserDocument(), "Released"); }
 
     QStringList Leftovers() const {
         return QDir(Files.path()).entryList(QDir::Files | QDir::Hidden);
@@ -445,6 +452,7 @@ TEST_F(ReportCommandsWithBridge, EscapeCancelsAConversionAndLeavesTheFileAsItWas
     EXPECT_EQ(Leftovers(), QStringList{"hang.pdf"});
     EXPECT_TRUE(QDir(WorkFolder()).entryList({"report-*"}, QDir::Files).isEmpty());
 
+    Release();
     Seam->AnswerFile(Path("after.docx"), 5);
     Report("AcnProjTextReport");
     EXPECT_EQ(Seam->Opened, QStringList{Path("after.docx")});

@@ -5,13 +5,16 @@
 #include "storage/UntIO.h"
 #include "storage/UntLockFile.h"
 #include "storage/UntMerge.h"
+#include "storage/UntRecovery.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
 #include <QTreeWidget>
 #include <cstdio>
+#include <sys/stat.h>
 
 // Two programs, other people and sync clients on the file of the project
 // open in the window.
@@ -80,9 +83,17 @@ TEST_F(SharedFiles, AFileThatCannotBeLockedIsToldInTheStatusBar) {
     const auto* notice = Window->findChild<QLabel*>(QStringLiteral("StatusLock"));
     ASSERT_NE(notice, nullptr);
     EXPECT_TRUE(notice->isVisibleTo(Window.get()));
-    EXPECT_EQ(notice->text(), "“" + name +
-                                  "” could not be locked: other programs do not see that it is "
-                                  "open here (File name too long).");
+    // The name is cut in the middle, so that the reason shows; the tooltip
+    // holds it whole.
+    EXPECT_TRUE(notice->text().startsWith("“xxxxxxxx"));
+    EXPECT_TRUE(notice->text().contains("…"));
+    EXPECT_TRUE(notice->text().endsWith(
+        "xx.swot” could not be locked: other programs do not see that it is open here (File name "
+        "too long)."));
+    EXPECT_LT(notice->text().size(), 200);
+    EXPECT_EQ(notice->toolTip(), "“" + name +
+                                     "” could not be locked: other programs do not see that it "
+                                     "is open here (File name too long).");
 
     Seam->AnswerFile(Plan);
     Seam->Answer({QMessageBox::Yes});
@@ -90,6 +101,22 @@ TEST_F(SharedFiles, AFileThatCannotBeLockedIsToldInTheStatusBar) {
     EXPECT_TRUE(QFile::exists(LockPath()));
     EXPECT_FALSE(notice->isVisibleTo(Window.get()))
         << "the file saved under a shorter name is locked";
+}
+
+// A pipe planted under the lock's name holds nothing up: it is no lock, the
+// project opens, the status bar says that other programs do not see it
+// open, and the pipe is left as it is.
+TEST_F(SharedFiles, APipeNamedAsTheLockIsNoLock) {
+    ASSERT_EQ(::mkfifo(QFile::encodeName(LockPath()).constData(), 0666), 0);
+    ASSERT_TRUE(Window->StartUp({Plan}));
+    EXPECT_EQ(Window->Project()->Title, "First");
+    const auto* notice = Window->findChild<QLabel*>(QStringLiteral("StatusLock"));
+    EXPECT_TRUE(notice->isVisibleTo(Window.get()));
+    EXPECT_EQ(notice->text(), "“plan.swot” could not be locked: other programs do not see that it "
+                              "is open here (" +
+                                  LockPath() + " is a named pipe, not a file).");
+    EXPECT_FALSE(QFileInfo(LockPath()).isFile());
+    EXPECT_TRUE(QFileInfo::exists(LockPath()));
 }
 
 TEST_F(SharedFiles, SecondProgramIsToldAndItsSaveAfterTheFirstsIsStopped) {
@@ -292,6 +319,7 @@ TEST_F(SharedFiles, FileDeletedOrMovedIsToldAndSaveAsks) {
                               "opened or last saved here.\n\nSave it there again? No saves it "
                               "under another name; Cancel writes nothing."})
             << test.What;
+        EXPECT_EQ(Seam->MessageDefaults.value(0), QMessageBox::Cancel) << "Enter writes nothing";
 
         Seam->Answer({QMessageBox::Yes});
         EXPECT_TRUE(Window->SaveProject()) << test.What;
@@ -488,6 +516,8 @@ TEST_F(SharedFiles, ConflictedCopiesBesideTheProjectAreOfferedForMerging) {
     };
     Seam->ActInDialog(takeTheirs);
     Seam->ActInDialog(takeTheirs);
+    // The copy would follow the merge a long while after.
+    Window->Documents().Recovery().SetDelay(std::chrono::hours(1));
     ASSERT_TRUE(Window->StartUp({Plan}));
     EXPECT_EQ(Seam->Messages[0],
               "A sync client left “" + copies[0] +
@@ -501,6 +531,11 @@ TEST_F(SharedFiles, ConflictedCopiesBesideTheProjectAreOfferedForMerging) {
     EXPECT_EQ(shown.Items.size(), plan->Items.size());
     EXPECT_TRUE(shown.Modified());
     EXPECT_FALSE(QFile::exists(Path(copies[0]))) << "in the trash";
+    // What the trashed copy brought is kept for the next start already.
+    const QFileInfoList kept =
+        QDir(RecoveryFolder()).entryInfoList({QStringLiteral("*.swot")}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(ReadProject(kept[0].filePath())->Items[0]->Mark, 1);
     EXPECT_TRUE(QFile::exists(Path(copies[1])));
     EXPECT_TRUE(QFile::exists(Path(copies[2])));
     EXPECT_EQ(ReadProject(Plan)->Items[0]->Mark, 2) << "the file waits for Save";
@@ -532,6 +567,6 @@ TEST_F(SharedFiles, MergeFromTakesAnotherFilesChangesAsOneStep) {
     Seam->AnswerFile(Path("none.swot"));
     Seam->ExpectErrors(1);
     Action("AcnFileMerge")->trigger();
-    EXPECT_EQ(Seam->Messages.back(), "The file cannot be opened: No such file");
+    EXPECT_EQ(Seam->Messages.back(), "The file cannot be opened: No such file or directory");
     EXPECT_EQ(document.Project().Items[3]->Name, "T1");
 }

@@ -52,7 +52,8 @@ TEST(StrategyCommandLine, WritesEachPictureAndNamesEachFailure) {
                                  "--strategy-picture", project, folder.filePath("c.jpg"),
                                  "--strategy-picture", project, folder.filePath("d.png")});
     EXPECT_EQ(run.Status, 1);
-    EXPECT_EQ(run.Error, "merovan: " + missing + ": The file cannot be opened: No such file\n" +
+    EXPECT_EQ(run.Error, "merovan: " + missing +
+                             ": The file cannot be opened: No such file or directory\n" +
                              "merovan: " + folder.filePath("c.jpg") +
                              ": The format of the picture follows the extension of its file: "
                              "svg, png.\n");

@@ -73,10 +73,14 @@ extern "C" int fsync(int fd) {
 }
 
 extern "C" int rename(const char* from, const char* to) noexcept {
-    KillHereIf("rename");
+    // Only the rename that ends a save: the work folder is named by one too.
+    const bool save = std::strstr(from, ".saving-") != nullptr;
+    if (save)
+        KillHereIf("rename");
     static const auto next = Next<int(const char*, const char*)>("rename");
     const int result = next(from, to);
-    KillHereIf("renamed");
+    if (save)
+        KillHereIf("renamed");
     return result;
 }
 
@@ -121,6 +125,19 @@ extern "C" int posix_fallocate(int fd, off_t offset, off_t length) {
         return ENOSPC;
     DiskRoom -= growth;
     return next(fd, offset, length);
+}
+
+extern "C" int fallocate(int fd, int mode, off_t offset, off_t length) {
+    static const auto next = Next<int(int, int, off_t, off_t)>("fallocate");
+    if (DiskRoom < 0)
+        return next(fd, mode, offset, length);
+    const long long growth = Growth(fd, offset, static_cast<size_t>(length));
+    if (growth > DiskRoom) {
+        errno = ENOSPC;
+        return -1;
+    }
+    DiskRoom -= growth;
+    return next(fd, mode, offset, length);
 }
 
 extern "C" mode_t umask(mode_t mask) noexcept {

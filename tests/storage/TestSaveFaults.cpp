@@ -1,6 +1,7 @@
 // Saving under faults: the previous project file always stays whole.
 #include "ProjectBuilder.h"
 #include "storage/UntErrors.h"
+#include "storage/UntFileIdentity.h"
 #include "storage/UntIO.h"
 #include "storage/UntProgramFolder.h"
 #include "storage/UntSafeWrite.h"
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
@@ -237,11 +239,18 @@ TEST_F(SaveFaults, AWritableFileInAReadOnlyFolderIsSavedInPlace) {
         WriteProject(*previous, target);
         ::chmod(QFile::encodeName(folder.filePath(c.file)).constData(), c.bits);
         ::chmod(QFile::encodeName(folder.path()).constData(), 0555);
+        const std::optional<TFileIdentity> before = TFileIdentity::Of(target);
         QString message;
         QString output;
         const int status = SaveOnce(c.options + QStringList{"--as-nobody"}, &message, c.request,
                                     folder.filePath(c.file), &output);
         ::chmod(QFile::encodeName(folder.path()).constData(), 0755);
+        // A save refused before it wrote a byte leaves the file as it was, its
+        // time too: the window watching it must not think another program
+        // changed it.
+        if (c.title && QString(c.title) == "Previous") {
+            EXPECT_EQ(DiskChange(before, target), TDiskChange::None);
+        }
         EXPECT_EQ(status, c.status);
         EXPECT_EQ(output, c.output);
         EXPECT_TRUE(!c.message.isEmpty() ? message.endsWith(c.message) : message.isEmpty())
@@ -318,8 +327,9 @@ mode_t PermissionsOf(const QString& path) {
     return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 07777 : 0;
 }
 
-// A new project file, report or recovery copy gets read and write for all
-// less the umask, as the user's other files; a replaced one keeps its bits.
+// A new project file or report gets read and write for all less the umask,
+// as the user's other files, and a recovery copy the user's alone; a
+// replaced one keeps its bits.
 // No thread changes the umask meanwhile: the helper fails if one does, the
 // recovery copy being written in its thread while the project is saved.
 TEST_F(SaveFaults, NewFilesFollowTheUmaskAndReplacedOnesKeepTheirBits) {
@@ -352,8 +362,7 @@ TEST_F(SaveFaults, NewFilesFollowTheUmaskAndReplacedOnesKeepTheirBits) {
             << message.toStdString();
         EXPECT_EQ(PermissionsOf(path), c.expected);
         if (QString(c.request) == "once") {
-            EXPECT_EQ(output.toUInt(nullptr, 8), 0666 & ~QString(c.umask).toUInt(nullptr, 8))
-                << "the recovery copy";
+            EXPECT_EQ(output, "600") << "the recovery copy";
         }
     }
     EXPECT_TRUE(TitleOf(folder.filePath("new.swot")) == "Third");
@@ -427,19 +436,136 @@ TEST_F(SaveFaults, AWorkFolderThatCannotBeMadeFailsReportsAndTouchesNothing) {
     }
 }
 
-// A save whose file cannot take the place of the target, a folder of that
-// name, fails with the system's reason; nothing is left beside it.
-TEST_F(SaveFaults, ASaveOntoAFolderFailsAndSaysWhy) {
-    const QString target = folder.filePath("folder.swot");
-    ASSERT_TRUE(QDir().mkdir(target));
-    try {
-        WriteProject(*MakeProject({}), target);
-        ADD_FAILURE() << "saved onto a folder";
-    } catch (const EStorageError& error) {
-        EXPECT_EQ(error.Message(), "The file cannot be written: Is a directory");
+// An output that exists and is not a file (a folder, a pipe, a device, or a
+// link to one) is refused with what it is, and stays what it was: a pipe is
+// not waited on, a device not replaced by a file. Read as a project, it is
+// named as what it is, without waiting either.
+TEST_F(SaveFaults, TargetsThatAreNotFilesAreRefusedAndLeftAlone) {
+    struct Case {
+        const char* name;
+        const char* kind;
+        std::function<bool(const QByteArray& path)> make;
+        mode_t type;
+    };
+    const Case cases[] = {
+        {"folder.swot", "a folder", [](const QByteArray& path) { return ::mkdir(path, 0755) == 0; },
+         S_IFDIR},
+        {"pipe.swot", "a named pipe",
+         [](const QByteArray& path) { return ::mkfifo(path, 0644) == 0; }, S_IFIFO},
+        // The numbers of the device that swallows what it is given, should
+        // a write reach it; only the superuser may make one.
+        {"device.swot", "a device",
+         [](const QByteArray& path) { return ::mknod(path, S_IFCHR | 0644, makedev(1, 3)) == 0; },
+         S_IFCHR},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = folder.filePath(c.name);
+        if (!c.make(QFile::encodeName(path))) {
+            EXPECT_NE(::geteuid(), 0u) << "only an ordinary user may fail to make it";
+            continue;
+        }
+        const QString link = folder.filePath(QStringLiteral("link-to-") + c.name);
+        ASSERT_TRUE(QFile::link(path, link));
+        for (const QString& requested : {path, link}) {
+            try {
+                WriteProject(*MakeProject({}), requested);
+                ADD_FAILURE() << "saved onto " << requested.toStdString();
+            } catch (const EStorageError& error) {
+                EXPECT_EQ(error.Message(),
+                          path + " is " + c.kind + ", not a file; nothing was written to it.");
+            }
+            try {
+                ReadProject(requested);
+                ADD_FAILURE() << "read " << requested.toStdString();
+            } catch (const EStorageError& error) {
+                EXPECT_EQ(error.Message(), "The file cannot be opened: " + requested + " is " +
+                                               c.kind + ", not a file");
+            }
+        }
+        struct stat status {};
+        ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &status), 0);
+        EXPECT_EQ(status.st_mode & S_IFMT, c.type);
+        QFile::remove(link);
     }
-    EXPECT_TRUE(QFileInfo(target).isDir());
     EXPECT_EQ(FilesIn(folder.path()), QStringList{"plan.swot"});
+}
+
+// The piece a save writes is made with the bits the file is to have: a
+// private file's new version is never open to others, not even while it
+// is written. A recovery copy is the user's alone, whatever its folder and
+// the umask allow.
+TEST_F(SaveFaults, PiecesAreMadeWithTheBitsTheFileIsToHave) {
+    struct Case {
+        mode_t existing; // 0: none
+        const char* umask;
+        mode_t piece;
+    };
+    const Case cases[] = {{0600, "022", 0600}, {0640, "002", 0640}, {0, "022", 0644}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.existing);
+        const QString path = folder.filePath("private.swot");
+        QFile::remove(path);
+        if (c.existing != 0) {
+            WriteProject(*MakeProject({}), path);
+            ::chmod(QFile::encodeName(path).constData(), c.existing);
+        }
+        QProcess helper;
+        helper.start(Helper, {"once", path, "--umask", c.umask, "--killed-at", "fsync"});
+        ASSERT_TRUE(helper.waitForFinished(60000));
+        ASSERT_EQ(helper.exitStatus(), QProcess::CrashExit);
+        const QStringList pieces =
+            QDir(folder.path()).entryList({".private.swot.saving-*"}, QDir::Files | QDir::Hidden);
+        ASSERT_EQ(pieces.size(), 1);
+        EXPECT_EQ(PermissionsOf(folder.filePath(pieces[0])), c.piece);
+        QFile::remove(folder.filePath(pieces[0]));
+    }
+
+    const QString recovery = folder.filePath("recovery");
+    ASSERT_TRUE(QDir().mkdir(recovery));
+    ::chmod(QFile::encodeName(recovery).constData(), 0777);
+    QString message;
+    QString output;
+    ASSERT_EQ(
+        SaveOnce({"--umask", "000", "--recovery-copy-in", recovery}, &message, "once", {}, &output),
+        0)
+        << message.toStdString();
+    EXPECT_EQ(output, "600");
+}
+
+// A link that another user put in a folder where everyone makes files (as
+// /tmp) does not lead a save into the user's files; the user's own links,
+// and the folder owner's, do.
+TEST_F(SaveFaults, ALinkAnotherUserPutInASharedFolderIsNotFollowed) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only the superuser can make a link owned by another user";
+    QTemporaryDir shared;
+    ::chmod(QFile::encodeName(shared.path()).constData(), 01777);
+    const QString link = shared.filePath("plan.swot");
+    ASSERT_TRUE(QFile::link(target, link));
+    auto project = MakeProject({});
+    project->Title = "Through the link";
+    struct Case {
+        uid_t owner;
+        bool followed;
+    };
+    for (const Case c : {Case{65534, false}, Case{0, true}}) {
+        SCOPED_TRACE(c.owner);
+        ASSERT_EQ(::lchown(QFile::encodeName(link).constData(), c.owner, c.owner), 0);
+        try {
+            WriteProject(*project, link);
+            EXPECT_TRUE(c.followed);
+        } catch (const EStorageError& error) {
+            EXPECT_FALSE(c.followed);
+            EXPECT_EQ(error.Message(),
+                      link + " is a link that another user put in the shared folder " +
+                          shared.path() +
+                          "; it was not followed, and nothing was "
+                          "written.");
+        }
+        EXPECT_EQ(TitleOf(target), c.followed ? "Through the link" : "Previous");
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+    }
 }
 
 // A working copy for the office suite that cannot be written fails the
