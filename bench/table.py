@@ -89,6 +89,11 @@ if any(name.startswith("BM_TowsSvg") for name in runs):
             row(f"{kind.upper()} picture, names of {length:,} characters", f"{value:.0f} ms",
                 "-", "<= 1 s", value <= 1000)
 
+    for short, long in ((60000, 240000), (240000, 1000000)):
+        ratio = ms(f"BM_SlidesLongName/{long}") / ms(f"BM_SlidesLongName/{short}")
+        row(f"slides, name of {short:,} -> {long:,} characters", f"time x{ratio:.2f}",
+            f"length x{long / short:.2f}", "time grows with length", ratio <= 1.5 * long / short)
+
 opened = ms("BM_OpenLargeProject/10000")
 row("open a project of 10,000 factors, to the window", f"{opened:.0f} ms", "-", "<= 500 ms",
     opened <= 500)
@@ -99,6 +104,11 @@ for name, label in (("BM_FactorDelete/10000", "factor deleted, 10,000 factors"),
 history = find("BM_HistoryMemory/1000")["history MiB"]
 row("history of 1,000 changes, 10,000 factors", f"{history:.1f} MiB", "-", "<= 32 MiB",
     history <= 32)
+for name, label in (("BM_StepJournalled/10000", "a step journalled, 10,000 factors"),
+                    ("BM_FirstStepJournalled/10000", "first step of a journal, 10,000 factors")):
+    value = ms(name)
+    row(label, f"{value:.3f} ms", f"{ms('BM_StepUnjournalled/10000'):.3f} ms", "< 5 ms",
+        value < 5)
 start, bare = ms("BM_StartUp"), ms("BM_BareWindow")
 row("start-up to the first window", f"{start:.0f} ms", f"{bare:.0f} ms", "<= 1.5 x floor",
     start <= 1.5 * bare)

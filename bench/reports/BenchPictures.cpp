@@ -1,8 +1,10 @@
 // The pictures against the number of factors and the length of a name: time
-// and size of the SVG and PNG files, and the memory of a large SVG.
+// and size of the SVG and PNG files, and the memory of a large SVG; the
+// slides against the length of a name.
 #include "Memory.h"
 #include "model/UntClassProject.h"
 #include "reports/UntPictures.h"
+#include "reports/UntSlides.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -99,6 +101,22 @@ BENCHMARK(BM_TowsLongName)
     ->Arg(3'000)
     ->Arg(100'000)
     ->Arg(10'000'000)
+    ->Unit(benchmark::kMillisecond);
+
+// The slides of one factor of each type whose name is that long, without a
+// blank, spread over as many slides as it takes: the time must grow with the
+// length, not faster.
+void BM_SlidesLongName(benchmark::State& state) {
+    const auto project = Project(1, static_cast<int>(state.range(0)));
+    qsizetype bytes = 0;
+    for (auto _ : state)
+        bytes = BuildSlides(*project).size();
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_SlidesLongName)
+    ->Arg(60'000)
+    ->Arg(240'000)
+    ->Arg(1'000'000)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include <QUndoGroup>
 #include <QUndoStack>
+#include <functional>
 #include <memory>
 
 // What a change touched, so that the screens show it.
@@ -46,6 +47,11 @@ public:
     // The group's Undo and Redo act on this document from now on.
     void LeadGroup(QUndoGroup& group);
 
+    // Takes each step as it is applied, undone or redone, in the journal's
+    // terms (UntJournal), the moment the project has taken it; none stops.
+    using TJournalSink = std::function<void(const QByteArray& step)>;
+    void SetJournal(TJournalSink sink) { FJournal = std::move(sink); }
+
     // The present state is the one saved.
     void MarkSaved();
     // No state of the history is the one saved: the project stays modified
@@ -63,4 +69,5 @@ private:
 
     std::unique_ptr<TProject> FProject;
     QUndoStack FHistory;
+    TJournalSink FJournal;
 };

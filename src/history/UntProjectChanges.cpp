@@ -1,6 +1,7 @@
 #include "history/UntProjectChanges.h"
 
 #include "model/UntStrings.h"
+#include "storage/UntJournal.h"
 #include "storage/UntRtf.h"
 #include "storage/UntUtils.h"
 
@@ -48,12 +49,16 @@ public:
 
     void redo() override {
         Project().Items.push_back(std::move(FFactor));
+        Journal([this] { return FactorAddedStep(*Project().Items.back()); });
         Tell(TChangeScope::Factors);
     }
 
     void undo() override {
         FFactor = std::move(Project().Items.back());
         Project().Items.pop_back();
+        Journal([this] {
+            return FactorDeletedStep(static_cast<std::int32_t>(Project().Items.size()));
+        });
         Tell(TChangeScope::Factors);
     }
 
@@ -80,6 +85,7 @@ private:
         std::swap(factor.Name, FOther.Name);
         std::swap(factor.Mark, FOther.Mark);
         std::swap(factor.Comments, FOther.Comments);
+        Journal([&] { return FactorSetStep(FPosition, factor); });
         Tell(TChangeScope::Factors);
     }
 
@@ -98,11 +104,16 @@ public:
 
     void redo() override {
         FDeletion = Project().DeleteItem(FPosition);
+        Journal([this] { return FactorDeletedStep(FPosition); });
         Tell(TChangeScope::Factors);
     }
 
     void undo() override {
+        // Made while the deletion is at hand, handed on once the project
+        // holds what it gave back.
+        const QByteArray restored = Journalling() ? FactorRestoredStep(FDeletion) : QByteArray();
         Project().RestoreItem(std::move(FDeletion));
+        Journal([&] { return restored; });
         Tell(TChangeScope::Factors);
     }
 
@@ -119,12 +130,16 @@ public:
 
     void redo() override {
         Project().Guidelines.push_back(std::move(FGuideline));
+        Journal([this] {
+            return GuidelineInsertedStep(LastGuideline(Project()), *Project().Guidelines.back());
+        });
         Tell(TChangeScope::Conclusions, LastGuideline(Project()));
     }
 
     void undo() override {
         FGuideline = std::move(Project().Guidelines.back());
         Project().Guidelines.pop_back();
+        Journal([this] { return GuidelineDeletedStep(LastGuideline(Project()) + 1); });
         Tell(TChangeScope::Conclusions, LastGuideline(Project()));
     }
 
@@ -149,6 +164,7 @@ private:
         TGuideline& guideline = *Project().Guidelines[static_cast<std::size_t>(FPosition)];
         std::swap(guideline.Name, FOther.Name);
         std::swap(guideline.Comments, FOther.Comments);
+        Journal([&] { return GuidelineSetStep(FPosition, guideline); });
         Tell(TChangeScope::Conclusions, FPosition);
     }
 
@@ -169,6 +185,7 @@ public:
         const auto at = Project().Guidelines.begin() + FPosition;
         FGuideline = std::move(*at);
         Project().Guidelines.erase(at);
+        Journal([this] { return GuidelineDeletedStep(FPosition); });
         // The conclusion before takes the place in the list.
         Tell(TChangeScope::Conclusions,
              std::min(std::max(FPosition - 1, 0), LastGuideline(Project())));
@@ -177,6 +194,10 @@ public:
     void undo() override {
         Project().Guidelines.insert(Project().Guidelines.begin() + FPosition,
                                     std::move(FGuideline));
+        Journal([this] {
+            return GuidelineInsertedStep(
+                FPosition, *Project().Guidelines[static_cast<std::size_t>(FPosition)]);
+        });
         Tell(TChangeScope::Conclusions, FPosition);
     }
 
@@ -197,12 +218,14 @@ public:
     void redo() override {
         std::swap(Project().Guidelines[static_cast<std::size_t>(FFrom)],
                   Project().Guidelines[static_cast<std::size_t>(FTo)]);
+        Journal([this] { return GuidelinesSwappedStep(FFrom, FTo); });
         Tell(TChangeScope::Conclusions, FTo);
     }
 
     void undo() override {
         std::swap(Project().Guidelines[static_cast<std::size_t>(FFrom)],
                   Project().Guidelines[static_cast<std::size_t>(FTo)]);
+        Journal([this] { return GuidelinesSwappedStep(FFrom, FTo); });
         Tell(TChangeScope::Conclusions, FFrom);
     }
 
@@ -222,20 +245,28 @@ public:
         std::vector<TTOWSCouple>& couples = Couples();
         if (FLink) {
             couples.push_back(FCouple);
+            Journal([&] { return CoupleInsertedStep(FGuideline, couples.size() - 1, FCouple); });
         } else {
             const auto found = std::ranges::find(couples, FCouple);
             FPlace = found - couples.begin();
             couples.erase(found);
+            Journal(
+                [this] { return CoupleRemovedStep(FGuideline, static_cast<std::size_t>(FPlace)); });
         }
         Tell(TChangeScope::Links, FGuideline);
     }
 
     void undo() override {
         std::vector<TTOWSCouple>& couples = Couples();
-        if (FLink)
+        if (FLink) {
             couples.pop_back();
-        else
+            Journal([&] { return CoupleRemovedStep(FGuideline, couples.size()); });
+        } else {
             couples.insert(couples.begin() + FPlace, FCouple);
+            Journal([this] {
+                return CoupleInsertedStep(FGuideline, static_cast<std::size_t>(FPlace), FCouple);
+            });
+        }
         Tell(TChangeScope::Links, FGuideline);
     }
 
@@ -263,6 +294,7 @@ private:
         std::swap(Project().Title, FOther.Title);
         std::swap(Project().Comments, FOther.Comments);
         std::swap(Project().Labels, FOther.Labels);
+        Journal([this] { return PropertiesStep(Project()); });
         Tell(TChangeScope::Properties);
     }
 
@@ -284,6 +316,7 @@ private:
         std::swap(Project().Labels, FOther->Labels);
         std::swap(Project().Items, FOther->Items);
         std::swap(Project().Guidelines, FOther->Guidelines);
+        Journal([this] { return ProjectReplacedStep(Project()); });
         Tell(TChangeScope::Project);
     }
 

@@ -18,6 +18,8 @@
 //   does exactly what the change did.
 // - After applying, undoing or redoing, a change has its document tell once
 //   what it touched (TDocument::Changed); it never reaches a screen itself.
+//   Before that, it hands its document's journal what it did, in the terms
+//   a recovery copy replays (UntJournal).
 // - A change lives no longer than its document, whose history deletes it;
 //   it holds no project state beyond what it took out.
 
@@ -42,6 +44,13 @@ protected:
 
     TProject& Project() const { return *FDocument.FProject; }
     void Tell(TChangeScope scope, int guideline = -1) const;
+    // Hands the step that step makes to the document's journal, if it keeps
+    // one; made only then.
+    template <typename TMake> void Journal(const TMake& step) const {
+        if (Journalling())
+            FDocument.FJournal(step());
+    }
+    bool Journalling() const { return static_cast<bool>(FDocument.FJournal); }
 
 private:
     TDocument& FDocument;

@@ -3,6 +3,7 @@
 #include "history/UntDocument.h"
 #include "model/UntStrings.h"
 #include "storage/UntErrors.h"
+#include "storage/UntJournal.h"
 #include "storage/UntUtils.h"
 
 TRecoveryKeeper::TRecoveryKeeper(QObject* parent) : QObject(parent), FCopy(RecoveryFolder()) {
@@ -15,20 +16,37 @@ TRecoveryKeeper::~TRecoveryKeeper() {
     DropAdopted();
 }
 
-void TRecoveryKeeper::Follow(const TDocument* document, std::optional<QString> copyOf) {
+void TRecoveryKeeper::Follow(TDocument* document, std::optional<QString> copyOf) {
     for (const QMetaObject::Connection& connection : std::as_const(FFollowing))
         disconnect(connection);
     FFollowing.clear();
+    if (FDocument && FDocument != document)
+        FDocument->SetJournal({});
     FDocument = document;
     FCopyOf = std::move(copyOf);
     if (document) {
         const auto later = [this] {
             FTimer.start();
         };
+        document->SetJournal([this](const QByteArray& step) { Journal(step); });
         FFollowing << connect(document, &TDocument::HistoryMoved, this, later)
-                   << connect(document, &QObject::destroyed, this, [this] { Follow(nullptr); });
+                   << connect(document, &QObject::destroyed, this, [this] {
+                          // Gone with its journal's sink.
+                          FDocument = nullptr;
+                          Follow(nullptr);
+                      });
     }
     Keep();
+}
+
+void TRecoveryKeeper::Journal(const QByteArray& step) {
+    try {
+        FCopy.Journal(
+            step, [this] { return BaseStep(FDocument->Project(), FDocument->Path(), FCopyOf); });
+    } catch (...) {
+        SetProblem(FillTemplate(LoadStr(StrRecoveryUnwritable), FCopy.Folder(),
+                                ErrorMessage(std::current_exception())));
+    }
 }
 
 void TRecoveryKeeper::SetDelay(std::chrono::milliseconds delay) {
@@ -82,7 +100,7 @@ void TRecoveryKeeper::Keep() {
     if (work->Revision() == FRevision)
         return;
     FRevision = work->Revision();
-    FCopy.Write(CopyProject(*work), FDocument->Path(), FCopyOf);
+    FCopy.Write(CopyProject(*work), FDocument->Path(), FCopyOf, FCopy.Steps());
     // The next turn tells whether the write succeeded.
     FTimer.start();
 }

@@ -10,9 +10,9 @@
 
 class TDocument;
 
-// Keeps this run's recovery copy in line with the user's work: a moment after
-// each change of the document it follows, the copy takes the project; once
-// nothing is left unsaved, the copy goes.
+// Keeps this run's recovery copy in line with the user's work: each step of
+// the document it follows is journalled as it is made, and a moment after,
+// the copy takes the project; once nothing is left unsaved, the copy goes.
 class TRecoveryKeeper : public QObject {
     Q_OBJECT
 
@@ -23,7 +23,7 @@ public:
 
     // The document whose work the copy keeps from now on; none when there
     // is no work. copyOf names the file of a read-only copy.
-    void Follow(const TDocument* document, std::optional<QString> copyOf = {});
+    void Follow(TDocument* document, std::optional<QString> copyOf = {});
     // How long a change may wait before the copy holds it.
     void SetDelay(std::chrono::milliseconds delay);
     // Starts bringing the copy in line now, instead of a moment later: a
@@ -51,12 +51,13 @@ signals:
 private:
     // Waits for the write in progress, if any; false when it failed.
     bool Settle();
+    void Journal(const QByteArray& step);
     void SetProblem(const QString& problem);
     void DropAdopted();
 
     TRecoveryCopy FCopy;
     std::optional<TOrphanCopy> FAdopted;
-    const TDocument* FDocument = nullptr;
+    TDocument* FDocument = nullptr;
     std::optional<QString> FCopyOf;
     QList<QMetaObject::Connection> FFollowing;
     // The revision the copy holds or is being written with; 0 when there is

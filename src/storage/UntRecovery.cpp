@@ -4,6 +4,7 @@
 #include "storage/UntArchive.h"
 #include "storage/UntErrors.h"
 #include "storage/UntIO.h"
+#include "storage/UntJournal.h"
 #include "storage/UntSafeWrite.h"
 #include "storage/UntUtils.h"
 
@@ -24,10 +25,13 @@ namespace {
 
 const QString CopySuffix = QStringLiteral(".swot");
 const QString LockSuffix = QStringLiteral(".lock");
+const QString JournalSuffix = QStringLiteral(".journal");
 // The entry of a copy that names the project's file; empty for a new document.
 const char* const OriginName = "origin";
 // The entry of a copy that names the file a read-only copy was made of.
 const char* const CopyOfName = "copy-of";
+// The entry of a copy that numbers the last step of the journal it holds.
+const char* const StepsName = "journal-steps";
 
 QByteArray Native(const QString& path) {
     return QFile::encodeName(path);
@@ -109,6 +113,7 @@ TRecoveryCopy::TRecoveryCopy(QString folder) : FFolder(std::move(folder)) {}
 
 TRecoveryCopy::~TRecoveryCopy() {
     Remove();
+    EndJournal(true);
     if (FLock >= 0) {
         QFile::remove(FFolder + QLatin1Char('/') + FName + LockSuffix);
         ::close(FLock);
@@ -123,28 +128,42 @@ bool TRecoveryCopy::Exists() const {
     return !FName.isEmpty() && QFileInfo::exists(Path());
 }
 
-void TRecoveryCopy::Write(std::unique_ptr<const TProject> project, std::optional<QString> origin,
-                          std::optional<QString> copyOf) {
-    Q_ASSERT(!Writing());
+void TRecoveryCopy::Prepare() {
     if (FName.isEmpty())
         FName = QUuid::createUuid().toString(QUuid::Id128);
-    FWriting =
-        std::async(std::launch::async, [this, project = std::move(project),
-                                        origin = std::move(origin), copyOf = std::move(copyOf)] {
-            std::vector<TArchiveEntry> further{
-                {QString::fromLatin1(OriginName), origin.value_or(QString()).toUtf8(), {}}};
-            if (copyOf)
-                further.push_back({QString::fromLatin1(CopyOfName), copyOf->toUtf8(), {}});
-            const QByteArray archive = ProjectArchive(*project, std::move(further));
-            if (FLock < 0) {
-                PrepareFolder(FFolder);
-                // A program looking for orphans may hold the new lock for a moment.
-                FLock = TakeLock(FFolder + QLatin1Char('/') + FName + LockSuffix, true);
-                if (FLock < 0)
-                    throw SystemError();
-            }
-            WriteFileAtomically(Path(), archive, false, PrivateFileMode);
-        });
+    if (FLock >= 0)
+        return;
+    PrepareFolder(FFolder);
+    // A program looking for orphans may hold the new lock for a moment.
+    FLock = TakeLock(FFolder + QLatin1Char('/') + FName + LockSuffix, true);
+    if (FLock < 0)
+        throw SystemError();
+}
+
+void TRecoveryCopy::Write(std::unique_ptr<const TProject> project, std::optional<QString> origin,
+                          std::optional<QString> copyOf, std::uint64_t steps) {
+    Q_ASSERT(!Writing());
+    try {
+        Prepare();
+    } catch (...) {
+        // Told as the write's failure, as every other.
+        std::promise<void> failed;
+        failed.set_exception(std::current_exception());
+        FWriting = failed.get_future();
+        return;
+    }
+    FWritten = steps;
+    FWriting = std::async(std::launch::async, [this, project = std::move(project),
+                                               origin = std::move(origin),
+                                               copyOf = std::move(copyOf), steps] {
+        std::vector<TArchiveEntry> further{
+            {QString::fromLatin1(OriginName), origin.value_or(QString()).toUtf8(), {}},
+            {QString::fromLatin1(StepsName), QByteArray::number(steps), {}}};
+        if (copyOf)
+            further.push_back({QString::fromLatin1(CopyOfName), copyOf->toUtf8(), {}});
+        const QByteArray archive = ProjectArchive(*project, std::move(further));
+        WriteFileAtomically(Path(), archive, false, PrivateFileMode);
+    });
 }
 
 bool TRecoveryCopy::Writing() const {
@@ -156,6 +175,10 @@ bool TRecoveryCopy::Finish() {
     if (!FWriting.valid())
         return false;
     FWriting.get();
+    FCopied = FWritten;
+    // The copy holds all the journal has: it starts again at the next step.
+    if (FWritten == FSteps)
+        EndJournal(true);
     return true;
 }
 
@@ -164,14 +187,60 @@ void TRecoveryCopy::Remove() {
         FWriting.wait();
     if (!FName.isEmpty())
         QFile::remove(Path());
+    FCopied.reset();
+    EndJournal(true);
 }
 
 void TRecoveryCopy::Leave() {
     if (FWriting.valid())
         FWriting.wait();
+    EndJournal(false);
     if (FLock >= 0)
         ::close(std::exchange(FLock, -1));
     FName.clear();
+    FCopied.reset();
+    FSteps = 0;
+}
+
+void TRecoveryCopy::EndJournal(bool remove) {
+    if (FJournal >= 0)
+        ::close(std::exchange(FJournal, -1));
+    if (remove && !FName.isEmpty())
+        QFile::remove(FFolder + QLatin1Char('/') + FName + JournalSuffix);
+}
+
+void TRecoveryCopy::Journal(const QByteArray& step, const std::function<QByteArray()>& base) {
+    ++FSteps;
+    try {
+        Prepare();
+        QByteArray record;
+        if (FJournal < 0) {
+            FJournal = ::open(
+                Native(FFolder + QLatin1Char('/') + FName + JournalSuffix).constData(),
+                O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC | O_NOFOLLOW, PrivateFileMode);
+            if (FJournal < 0)
+                throw SystemError();
+            // Nothing on the disk holds the work before this step.
+            if (FCopied != FSteps - 1)
+                TJournal::Append(record, FSteps, base());
+        }
+        if (record.isEmpty())
+            TJournal::Append(record, FSteps, step);
+        // One write: the kernel has it once it returns, whatever becomes of
+        // the program.
+        const ssize_t written =
+            ::write(FJournal, record.constData(), static_cast<size_t>(record.size()));
+        if (written != record.size()) {
+            if (written >= 0)
+                errno = ENOSPC;
+            throw SystemError();
+        }
+    } catch (...) {
+        // A journal with a hole in it would replay wrong: the next step
+        // starts another.
+        EndJournal(true);
+        throw;
+    }
 }
 
 TOrphanCopy::TOrphanCopy(QString copyPath, int lock)
@@ -211,8 +280,89 @@ QString TOrphanCopy::SetAside() {
     return FCopyPath;
 }
 
+namespace {
+
+// The entry of the copy; none when it has none, as copies of earlier
+// versions, or cannot be read.
+std::optional<QByteArray> OptionalEntry(const QString& copyPath, const char* name) {
+    try {
+        return ExtractEntry(copyPath, name, MaxContentSize);
+    } catch (const EStorageError&) {
+        return std::nullopt;
+    }
+}
+
+// Replays onto the copy of a program that is gone the steps its journal holds
+// and the copy does not, and writes the copy again with them; a journal
+// without a copy makes one from its base. The journal then goes. A copy that
+// cannot be read is left as it is, with its journal, for whoever repairs it.
+void ReplayJournal(const QString& journalPath) {
+    const QFileInfo journal(journalPath);
+    const QString copyPath =
+        journal.absolutePath() + QLatin1Char('/') + journal.completeBaseName() + CopySuffix;
+    QFile file(journalPath);
+    const int handle = OpenOrdinaryFile(journalPath);
+    if (handle < 0 || !file.open(handle, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (handle >= 0)
+            ::close(handle);
+        return;
+    }
+    const QByteArray steps = file.readAll();
+    file.close();
+    std::unique_ptr<TProject> copy;
+    std::uint64_t copied = 0;
+    std::optional<QString> origin;
+    std::optional<QString> copyOf;
+    if (QFileInfo::exists(copyPath)) {
+        try {
+            copy = ReadProject(copyPath);
+        } catch (const EStorageError&) {
+            return;
+        }
+        copied = OptionalEntry(copyPath, StepsName).value_or("0").toULongLong();
+        if (const auto named = OptionalEntry(copyPath, OriginName); named && !named->isEmpty())
+            origin = QString::fromUtf8(*named);
+        if (const auto named = OptionalEntry(copyPath, CopyOfName))
+            copyOf = QString::fromUtf8(*named);
+    }
+    const bool hadCopy = copy != nullptr;
+    std::optional<TJournal::TReplayed> replayed = TJournal::Replay(steps, std::move(copy), copied);
+    try {
+        if (replayed && (!hadCopy || replayed->Steps > copied)) {
+            if (!hadCopy) {
+                origin = replayed->Origin;
+                copyOf = replayed->CopyOf;
+            }
+            std::vector<TArchiveEntry> further{
+                {QString::fromLatin1(OriginName), origin.value_or(QString()).toUtf8(), {}},
+                {QString::fromLatin1(StepsName), QByteArray::number(replayed->Steps), {}}};
+            if (copyOf)
+                further.push_back({QString::fromLatin1(CopyOfName), copyOf->toUtf8(), {}});
+            WriteFileAtomically(copyPath, ProjectArchive(*replayed->Project, std::move(further)),
+                                false, PrivateFileMode);
+        }
+    } catch (const EStorageError&) {
+        // Kept for a start that can write.
+        return;
+    }
+    QFile::remove(journalPath);
+}
+
+} // namespace
+
 TOrphanCopies FindOrphanCopies(const QString& folder) {
     const QDir directory(folder);
+    // The steps that programs journalled after their last copy go into it
+    // first.
+    for (const QFileInfo& journal :
+         directory.entryInfoList({QStringLiteral("*") + JournalSuffix}, QDir::Files)) {
+        const int lock =
+            TakeLock(directory.filePath(journal.completeBaseName() + LockSuffix), false);
+        if (lock < 0)
+            continue;
+        ReplayJournal(journal.filePath());
+        ::close(lock);
+    }
     TOrphanCopies orphans;
     for (const QFileInfo& copy : directory.entryInfoList(
              {QStringLiteral("*") + CopySuffix}, QDir::Files, QDir::Time | QDir::Reversed)) {

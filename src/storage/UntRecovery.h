@@ -4,6 +4,8 @@
 
 #include <QDateTime>
 #include <QString>
+#include <cstdint>
+#include <functional>
 #include <future>
 #include <memory>
 #include <optional>
@@ -11,9 +13,9 @@
 
 // Recovery copies keep the unsaved work of a running program, so that a crash
 // or a kill loses nothing. Each program has its own copy: a project file that
-// also names the file of the project it belongs to, and a lock file that the
-// program holds while it runs. A copy whose lock nobody holds was left by a
-// program that is gone.
+// also names the file of the project it belongs to, a journal of the steps
+// made since, and a lock file that the program holds while it runs. A copy
+// whose lock nobody holds was left by a program that is gone.
 
 // $XDG_STATE_HOME/merovan/recovery, by default under ~/.local/state.
 QString RecoveryFolder();
@@ -31,27 +33,49 @@ public:
 
     // Starts replacing the copy, atomically, with the project and the file it
     // belongs to (none for a new document), or the file it is a read-only
-    // copy of. Not while Writing().
+    // copy of. steps: the number of the last step journalled that the project
+    // holds. Not while Writing().
     void Write(std::unique_ptr<const TProject> project, std::optional<QString> origin,
-               std::optional<QString> copyOf = {});
+               std::optional<QString> copyOf = {}, std::uint64_t steps = 0);
     bool Writing() const;
     // Waits for the last write started; true when one was waited for,
-    // EStorageError when it failed, once.
+    // EStorageError when it failed, once. A copy that holds every step
+    // journalled ends the journal.
     bool Finish();
-    // Removes the copy, if any, once the write in progress is done.
+    // Removes the copy and the journal, if any, once the write in progress is
+    // done.
     void Remove();
-    // Gives up the copy, once the write in progress is done, so that the next
-    // start offers it; the next write makes a new one.
+    // Gives up the copy and the journal, once the write in progress is done,
+    // so that the next start offers them; the next write makes a new one.
     void Leave();
+
+    // Journals a step of the work's history beside the copy, on the disk's
+    // way before this returns: a program killed a moment later loses nothing
+    // of it, and the next start replays the journal onto the copy. When no
+    // copy holds the work as it was before the step, the journal starts from
+    // base, asked for then only, which holds the step. Raises EStorageError;
+    // the journal then starts again at the next step.
+    void Journal(const QByteArray& step, const std::function<QByteArray()>& base);
+    // The number of the last step journalled.
+    std::uint64_t Steps() const { return FSteps; }
     bool Exists() const;
     QString Path() const;
     const QString& Folder() const { return FFolder; }
 
 private:
+    // Names the copy, makes its folder and takes its lock, if not yet done.
+    void Prepare();
+    void EndJournal(bool remove);
+
     QString FFolder;
     QString FName;
     int FLock = -1;
     std::future<void> FWriting;
+    int FJournal = -1;
+    std::uint64_t FSteps = 0;
+    // The steps held by the copy on the disk, and by the one being written.
+    std::optional<std::uint64_t> FCopied;
+    std::uint64_t FWritten = 0;
 };
 
 struct TOrphanCopies;

@@ -2,6 +2,7 @@
 #include "history/UntDocument.h"
 #include "history/UntProjectChanges.h"
 #include "storage/UntIO.h"
+#include "storage/UntJournal.h"
 #include "storage/UntRtf.h"
 
 #include <gtest/gtest.h>
@@ -203,6 +204,67 @@ TEST(History, RandomChangesUndoAndRedoToTheByte) {
             EXPECT_EQ(document.Modified(), level != saved) << "at " << level;
             if (level > 0)
                 document.Undo();
+        }
+    }
+}
+
+// The journal of random changes, undos and redos replays, from its base or
+// from a copy taken at any step, to the very project; cut anywhere, as a
+// killed program leaves it, it replays to the step before the cut.
+TEST(History, TheJournalReplaysEveryStepFromItsBaseOrACopy) {
+    for (std::uint32_t sequence = 0; sequence < 300; ++sequence) {
+        SCOPED_TRACE(sequence);
+        TDocument document(MixedProject({{"A", {{0, 1}, {0, 1}}}, {"B", {{4, 3}}}}));
+        QByteArray journal;
+        std::uint64_t steps = 0;
+        // The project after each step, by its number.
+        std::vector<QByteArray> states{ProjectContent(document.Project())};
+        document.SetJournal([&](const QByteArray& step) {
+            ++steps;
+            TJournal::Append(journal, steps,
+                             steps == 1 ? BaseStep(document.Project(), QString("/plan.swot"), {})
+                                        : step);
+        });
+        std::mt19937 random(sequence);
+        TRandomEditor editor(document, sequence);
+        std::unique_ptr<TProject> copy;
+        std::uint64_t copied = 0;
+        for (int i = 0; i < 30; ++i) {
+            switch (random() % 4) {
+            case 0:
+                document.Undo();
+                break;
+            case 1:
+                document.Redo();
+                break;
+            default:
+                editor.Change();
+            }
+            while (states.size() <= steps)
+                states.push_back(ProjectContent(document.Project()));
+            if (random() % 7 == 0) {
+                copy = CopyProject(document.Project());
+                copied = steps;
+            }
+        }
+        if (steps == 0)
+            continue;
+        const auto fromBase = TJournal::Replay(journal, nullptr, 0);
+        ASSERT_TRUE(fromBase.has_value());
+        EXPECT_EQ(ProjectContent(*fromBase->Project), ProjectContent(document.Project()));
+        EXPECT_EQ(fromBase->Steps, steps);
+        EXPECT_EQ(fromBase->Origin, QString("/plan.swot"));
+        if (copy) {
+            const auto fromCopy = TJournal::Replay(journal, std::move(copy), copied);
+            ASSERT_TRUE(fromCopy.has_value());
+            EXPECT_EQ(ProjectContent(*fromCopy->Project), ProjectContent(document.Project()));
+        }
+        const qsizetype cut =
+            static_cast<qsizetype>(random() % static_cast<std::uint32_t>(journal.size()));
+        const auto partial = TJournal::Replay(journal.left(cut), nullptr, 0);
+        if (partial) {
+            EXPECT_EQ(ProjectContent(*partial->Project), states[partial->Steps])
+                << "cut at " << cut;
         }
     }
 }

@@ -165,6 +165,40 @@ TEST_F(Recovery, AProgramAskedToEndKeepsItsLastChange) {
     }
 }
 
+// A program killed the moment after a change, before its copy took it,
+// loses nothing: the step was journalled as it was made, and the next start
+// offers the work, of a project file or of a new document.
+TEST_F(Recovery, AProgramKilledJustAfterAChangeHasItOffered) {
+    for (const QString& project : {Plan, QStringLiteral("-n")}) {
+        SCOPED_TRACE(project.toStdString());
+        QDir(RecoveryFolder()).removeRecursively();
+        QProcess program;
+        program.start(QStringLiteral(MEROVAN_RECOVERY_HELPER),
+                      {project, QStringLiteral("Killed at once"), QStringLiteral("--hold-copy")});
+        ASSERT_TRUE(program.waitForReadyRead(30000));
+        ASSERT_TRUE(program.readAll().startsWith("changed"));
+        EXPECT_TRUE(Copies().isEmpty()) << "only the journal holds the change";
+        ::kill(static_cast<pid_t>(program.processId()), SIGKILL);
+        ASSERT_TRUE(program.waitForFinished(30000));
+        ASSERT_EQ(program.exitStatus(), QProcess::CrashExit);
+
+        Seam->Answer({QMessageBox::Yes});
+        ASSERT_TRUE(Window->StartUp({}));
+        ASSERT_EQ(Seam->Messages.size(), 1);
+        EXPECT_TRUE(Seam->Messages[0].contains("Killed at once"))
+            << Seam->Messages[0].toStdString();
+        ASSERT_NE(Window->Project(), nullptr);
+        EXPECT_EQ(Window->Project()->Title, "Killed at once");
+        EXPECT_TRUE(Window->Project()->Modified());
+        EXPECT_EQ(Window->DocumentPath(),
+                  project == Plan ? std::optional<QString>(Plan) : std::nullopt);
+        EXPECT_TRUE(QDir(RecoveryFolder()).entryList({"*.journal"}, QDir::Files).isEmpty())
+            << "replayed into the copy";
+        EndRun();
+        NewWindow();
+    }
+}
+
 TEST_F(Recovery, EachAnswerDecidesTheCopysFate) {
     struct Case {
         const char* Name;
