@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
 #include <array>
@@ -23,6 +24,17 @@ const QLatin1String FormatName("merovan-project");
 // Comments list in their stored form, whose "<BR>" joins the lines an
 // editor wrote.
 const QLatin1String LineJoint("<BR>");
+
+// The lines of a comment in its stored form. The form writes a carriage
+// return inside a line as "<BR>" too, and would write a raw one so: each ends
+// a line, save one before a line feed, which is a CR LF inside a line (no
+// line starts with a line feed), as project files read it. Every "<BR>" taken
+// for the end of a line gave a comment holding a CR LF a line more each time
+// it came back.
+QStringList StoredLines(const QString& stored) {
+    static const QRegularExpression lineEnd(QStringLiteral("\r(?!\n)"));
+    return QString(stored).replace(LineJoint, QStringLiteral("\r")).split(lineEnd);
+}
 
 [[noreturn]] void Refuse(int id, const QString& place, const QString& detail = {}) {
     throw EStorageError(FillTemplate(LoadStr(id), place, detail));
@@ -109,7 +121,7 @@ public:
         if (!comment.Has("rtf"))
             return comment.Has("text") ? PlainTextToLines(comment.Text("text")) : QStringList();
         const QString rtf = comment.Text("rtf");
-        return rtf.isEmpty() ? QStringList() : rtf.split(LineJoint);
+        return rtf.isEmpty() ? QStringList() : StoredLines(rtf);
     }
 
 private:

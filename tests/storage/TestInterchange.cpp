@@ -143,6 +143,63 @@ TEST(Interchange, JsonKeepsTheProjectInMemory) {
     EXPECT_EQ(text.toString(), "bold\n\nend") << "the plain text, for readers without RTF";
 }
 
+// A comment imported from JSON reads as written, a CR LF one line end
+// whether written raw or as the "<BR>" and line feed that export makes of
+// it, whatever stray control words it holds and wherever it stands;
+// exported and imported again, it writes the same bytes.
+TEST(Interchange, JsonCommentsComeBackAsImported) {
+    const struct {
+        const char* rtf;      // in JSON, escapes and all
+        const char16_t* text; // the comment's plain text
+    } cases[] = {
+        {R"(\r\n)", u"\n"},
+        {R"(\r)", u"\n"},
+        {R"(\n)", u"\n"},
+        {R"(<BR>)", u"\n"},
+        {R"(a\r\nb)", u"a\nb"},
+        {R"(a\rb)", u"a\nb"},
+        {R"(a\nb)", u"a\nb"},
+        {R"(a<BR>\nb)", u"a\nb"},
+        {R"(a\r\n\r\nb\r)", u"a\n\nb\n"},
+        {R"(\\)", u"\\"},
+        {R"({\\rtf1 a\\)", u"a"},
+        {R"({\\rtf1 a\\\r\nb\\\rc})", u"a\nb\nc"},
+        {R"({\\rtf1 a\\par\r\n\\c)", u"a"},
+        {R"({\\rtf1 \\u233 \\'\rXY})", u"éXY"},
+    };
+    using TComments = const QStringList& (*)(const TProject&);
+    const struct {
+        const char* json;
+        TComments comments;
+    } places[] = {
+        {R"({"format": "merovan-project", "version": 1, "comment": %1})",
+         [](const TProject& project) -> const QStringList& {
+             return project.Comments;
+         }},
+        {R"({"format": "merovan-project", "version": 1,
+             "factors": [{"type": "strength", "name": "A", "comment": %1}]})",
+         [](const TProject& project) -> const QStringList& {
+             return project.Items.at(0)->Comments;
+         }},
+        {R"({"format": "merovan-project", "version": 1,
+             "conclusions": [{"name": "C", "comment": %1}]})",
+         [](const TProject& project) -> const QStringList& {
+             return project.Guidelines.at(0)->Comments;
+         }},
+    };
+    for (const auto& c : cases) {
+        for (const auto& place : places) {
+            const QString json =
+                QString::fromUtf8(place.json).arg(QStringLiteral(R"({"rtf": "%1"})").arg(c.rtf));
+            SCOPED_TRACE(json.toStdString());
+            const auto project = ReadProjectJson(json.toUtf8());
+            EXPECT_EQ(CommentText(place.comments(*project)), QStringView(c.text));
+            const QByteArray exported = ProjectJson(*project);
+            EXPECT_EQ(FirstDifference(ProjectJson(*ReadProjectJson(exported)), exported), "");
+        }
+    }
+}
+
 TEST(Interchange, JsonImportRefusesWhatAProjectCannotHoldNamingThePlace) {
     const QString head = R"({"format": "merovan-project", "version": 1, )";
     const QString factor = R"("factors": [{"type": "strength", "name": "A"}, )"
