@@ -315,7 +315,9 @@ QByteArray ProjectJson(const TProject& project) {
                            {QStringLiteral("headings"), headings},
                            {QStringLiteral("factors"), factors},
                            {QStringLiteral("conclusions"), conclusions}};
-    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+    // The toolkit's reader drops a byte-order mark that opens a text, taking
+    // it for the mark of the document; escaped, it stays.
+    return QJsonDocument(root).toJson(QJsonDocument::Indented).replace("\xEF\xBB\xBF", "\\ufeff");
 }
 
 std::unique_ptr<TProject> ReadProjectJson(const QByteArray& json, QStringList* remarks) {

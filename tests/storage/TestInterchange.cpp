@@ -120,6 +120,7 @@ TEST(Interchange, JsonKeepsTheProjectInMemory) {
     project->Comments = {"{\\rtf1\\ansi\\pard One \\b two\\b0 \\par ", "three\\par }"};
     project->Items[2]->Comments = WriteRtf({{{"bold", true}}, {}, {{"end"}}});
     project->Guidelines[0]->Comments = {"{\\rtf1 \\'e9t\\'e9}"};
+    project->Items[1]->Name = QStringLiteral("\uFEFFO1, a byte-order mark first");
 
     const auto back = ReadProjectJson(ProjectJson(*project));
     EXPECT_EQ(back->Title, project->Title);
@@ -145,8 +146,8 @@ TEST(Interchange, JsonKeepsTheProjectInMemory) {
 
 // A comment imported from JSON reads as written, a CR LF one line end
 // whether written raw or as the "<BR>" and line feed that export makes of
-// it, whatever stray control words it holds and wherever it stands;
-// exported and imported again, it writes the same bytes.
+// it, whatever stray control words or byte-order marks it holds and wherever
+// it stands; exported and imported again, it writes the same bytes.
 TEST(Interchange, JsonCommentsComeBackAsImported) {
     const struct {
         const char* rtf;      // in JSON, escapes and all
@@ -166,6 +167,9 @@ TEST(Interchange, JsonCommentsComeBackAsImported) {
         {R"({\\rtf1 a\\\r\nb\\\rc})", u"a\nb\nc"},
         {R"({\\rtf1 a\\par\r\n\\c)", u"a"},
         {R"({\\rtf1 \\u233 \\'\rXY})", u"éXY"},
+        {R"(\ufeff\c)", u"\uFEFFc"},
+        {R"(\ufeff)", u"\uFEFF"},
+        {R"(a\r\n\ufeff)", u"a\n\uFEFF"},
     };
     using TComments = const QStringList& (*)(const TProject&);
     const struct {
