@@ -456,6 +456,36 @@ TEST(Interchange, CsvExportReadsBack) {
     }
 }
 
+// A comment of CSV reads as written, whatever line ends, backslashes and
+// byte-order marks it holds; exported and imported again, it writes the same
+// bytes.
+TEST(Interchange, CsvCommentsComeBackAsImported) {
+    const struct {
+        QByteArray cell;
+        const char16_t* text; // the comment's plain text
+    } cases[] = {
+        {"\"a\r\nb\"", u"a\nb"},
+        {"\"a\rb\"", u"a\nb"},
+        {"\"a\nb\"", u"a\nb"},
+        {"\"a\r\n\r\nb\r\"", u"a\n\nb"},
+        {"\"\r\n\"", u""},
+        {"\\", u"\\"},
+        {"a\\", u"a\\"},
+        {"\\c", u"\\c"},
+        {"{\\rtf1 \\b a\\", u"{\\rtf1 \\b a\\"},
+        {"\xEF\xBB\xBFz", u"\uFEFFz"},
+        {"\"a\n\xEF\xBB\xBF\"", u"a\n\uFEFF"},
+    };
+    for (const auto& c : cases) {
+        const QByteArray csv = "type,name,mark,comment\r\nstrength,A,1," + c.cell + "\r\n";
+        SCOPED_TRACE(csv.toStdString());
+        const auto project = ReadProjectCsv(csv);
+        EXPECT_EQ(CommentText(project->Items.at(0)->Comments), QStringView(c.text));
+        const QByteArray exported = FactorsCsv(*project);
+        EXPECT_EQ(FirstDifference(FactorsCsv(*ReadProjectCsv(exported)), exported), "");
+    }
+}
+
 // Quotes, separators and line breaks in a field, wherever they stand, come
 // back as they were written.
 TEST(Interchange, CsvExportQuotesWhatNeedsIt) {
