@@ -61,8 +61,11 @@ fuzz_target() {
   }
   grep -E '^stat::number_of_executed_units' "$work/$target.log" || true
 }
-# The hostile fixtures live apart and are not seeds: each run of them takes long.
-fuzz_target FuzzReadProject "$ROOT"/tests/fixtures/*.swot
+# Unseeded, the project reader's target never forms an archive: its seeds are
+# the examples and odd archives that fuzz/corpus/make_project_corpus.py writes,
+# and the fixtures. The hostile fixtures live apart and are not seeds: each run
+# of them takes long.
+fuzz_target FuzzReadProject "$ROOT"/fuzz/corpus/project/*.swot "$ROOT"/tests/fixtures/*.swot
 fuzz_target FuzzReadContent "$ROOT"/fuzz/corpus/content/*
 fuzz_target FuzzRtf "$ROOT"/fuzz/corpus/rtf/*
 fuzz_target FuzzReadJson "$ROOT"/fuzz/corpus/json/*
