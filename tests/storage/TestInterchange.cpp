@@ -86,7 +86,7 @@ void PrintTo(const Factor& factor, std::ostream* out) {
 // disk (starting from what Merovan writes, as this test once did, hid that
 // the first save made every "<BR>" a raw line break and every "\\uN" a raw
 // character), and the file Merovan writes of any project; the JSON comes
-// back through a project file.
+// back through a project file, and imported, exports as it was.
 TEST(Interchange, JsonRoundTripsEveryProject) {
     const QStringList paths = ReadableProjects();
     ASSERT_GE(paths.size(), 12) << "the examples of both languages and the fixtures";
@@ -106,6 +106,7 @@ TEST(Interchange, JsonRoundTripsEveryProject) {
         const QByteArray again = ProjectArchive(*ReadProjectJson(json));
         EXPECT_EQ(again, saved);
         EXPECT_EQ(ProjectJson(*ReadProjectArchive(again)), json);
+        EXPECT_EQ(FirstDifference(ProjectJson(*ReadProjectJson(json)), json), "");
     }
     EXPECT_EQ(shipped, 6) << "the examples and reference projects of both languages";
 }
