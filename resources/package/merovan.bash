@@ -4,7 +4,7 @@ _merovan() {
     current=${COMP_WORDS[COMP_CWORD]}
     previous=${COMP_WORDS[COMP_CWORD-1]}
     local before=${COMP_WORDS[COMP_CWORD-2]:-}
-    local requests="--text-report --table-report --swot-picture --tows-picture --strategy-picture --slides --export --import --compare --merge --language"
+    local requests="--text-report --table-report --swot-picture --tows-picture --strategy-picture --slides --export --import --compare --merge --merge-name --language"
     # A comparison takes the older version, the newer one, then its output;
     # a merge the common version, ours, theirs, then the merged project.
     local third=${COMP_WORDS[COMP_CWORD-3]:-}

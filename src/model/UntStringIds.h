@@ -411,4 +411,8 @@ enum TStringId : int {
     StrKernelFile = 6305,
     StrForeignLink = 6306,
     StrNotAFileToRead = 6308,
+    StrMergeBase = 6309,
+    StrMergeOurs = 6310,
+    StrMergeTheirs = 6311,
+    StrMergeNameArguments = 6312,
 };

@@ -498,7 +498,7 @@ bool TFrmMain::Try(const std::function<void()>& operation, const QString& contex
 
 void TFrmMain::TellWritten(const QString& path) {
     // The path stays in view a while, whichever program opens the file.
-    statusBar()->showMessage(FillTemplate(LoadStr(StrFileWritten), path), 30000);
+    statusBar()->showMessage(FillTemplate(LoadStr(StrFileWritten), Printable(path)), 30000);
 }
 
 void TFrmMain::SetDocumentPath(const std::optional<QString>& path) {
@@ -671,7 +671,7 @@ void TFrmMain::OpenRecentProject(const QString& path) {
     if (!ReturnFromExample() || !AskToKeepChanges())
         return;
     if (!QFileInfo(path).isFile()) {
-        Seam().Error(this, FillTemplate(LoadStr(StrRecentMissing), path));
+        Seam().Error(this, FillTemplate(LoadStr(StrRecentMissing), Printable(path)));
         FSettings.RecentProjects.removeAll(path);
         UpdateRecentMenu();
         return;
@@ -705,7 +705,7 @@ bool TFrmMain::SaveTo(const QString& path) {
         return false;
     RememberProject(path);
     if (way == TWriteWay::InPlace)
-        statusBar()->showMessage(FillTemplate(LoadStr(StrWrittenInPlace), path), 30000);
+        statusBar()->showMessage(FillTemplate(LoadStr(StrWrittenInPlace), Printable(path)), 30000);
     return true;
 }
 
@@ -744,10 +744,10 @@ QMessageBox::StandardButton TFrmMain::AskAboutFileChange(const QString& path) {
         return QMessageBox::Yes;
     if (change == TDiskChange::Gone)
         return Seam().Message(
-            this, QMessageBox::Warning, FillTemplate(LoadStr(StrSaveOverGone), path),
+            this, QMessageBox::Warning, FillTemplate(LoadStr(StrSaveOverGone), Printable(path)),
             QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel);
     return Seam().Message(
-        this, QMessageBox::Warning, FillTemplate(LoadStr(StrSaveOverChange), path),
+        this, QMessageBox::Warning, FillTemplate(LoadStr(StrSaveOverChange), Printable(path)),
         QMessageBox::Yes | QMessageBox::No | QMessageBox::Apply | QMessageBox::Cancel,
         QMessageBox::Cancel, {{QMessageBox::Apply, LoadStr(StrMergeAccept)}});
 }
@@ -856,9 +856,10 @@ void TFrmMain::changeEvent(QEvent* event) {
 }
 
 bool TFrmMain::OpenProjectInUse(const QString& path, const TLockOwner& holder) {
-    switch (Seam().Message(this, QMessageBox::Question,
-                           FillTemplate(LoadStr(StrProjectInUse), path, LockOwnerText(holder)),
-                           QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
+    switch (Seam().Message(
+        this, QMessageBox::Question,
+        FillTemplate(LoadStr(StrProjectInUse), Printable(path), LockOwnerText(holder)),
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
     case QMessageBox::Yes:
         if (!Try([&] { FDocuments.OpenCopy(path); }))
             return false;
@@ -886,9 +887,9 @@ bool TFrmMain::SaveProjectAs() {
         // A file another program has open is replaced only knowing who loses
         // it, and never by Enter alone.
         const auto holder = FDocuments.InUseBy(*path);
-        const QString question =
-            holder ? FillTemplate(LoadStr(StrReplaceInUse), *path, LockOwnerText(*holder))
-                   : LoadStr(StrReplaceProject);
+        const QString question = holder ? FillTemplate(LoadStr(StrReplaceInUse), Printable(*path),
+                                                       LockOwnerText(*holder))
+                                        : LoadStr(StrReplaceProject);
         if (Seam().Message(this, QMessageBox::Question, question,
                            QMessageBox::Yes | QMessageBox::Cancel,
                            QMessageBox::Cancel) != QMessageBox::Yes)

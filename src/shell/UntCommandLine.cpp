@@ -28,6 +28,7 @@
 #include <optional>
 #include <sys/ioctl.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -63,7 +64,7 @@ void CatchInterruptions() {
 class TStageLine {
 public:
     explicit TStageLine(const QString& file)
-        : FFile(QFileInfo(file).fileName()), FTerminal(isatty(STDERR_FILENO) == 1) {}
+        : FFile(Printable(QFileInfo(file).fileName())), FTerminal(isatty(STDERR_FILENO) == 1) {}
     TStageLine(const TStageLine&) = delete;
     TStageLine& operator=(const TStageLine&) = delete;
     ~TStageLine() {
@@ -153,9 +154,12 @@ const TOption* FindOption(const QString& name) {
 
 // Sets the language of the captions of every deliverable of the call.
 constexpr QLatin1StringView LanguageOption("--language");
+// Names the project of the next merge in its messages, as git's %P does:
+// the files git hands over are work files of its own.
+constexpr QLatin1StringView MergeNameOption("--merge-name");
 
 bool IsOption(const QString& argument) {
-    return FindOption(argument) || argument == LanguageOption;
+    return FindOption(argument) || argument == LanguageOption || argument == MergeNameOption;
 }
 
 // The language asked for, if one was.
@@ -182,6 +186,8 @@ struct TRequest {
     QString Older;
     // The other side of a merge.
     QString Theirs;
+    // What a merge's messages call the project; none: its output.
+    QString MergeName;
 };
 
 // The requests of the arguments, or the message of the first mistake.
@@ -193,7 +199,16 @@ struct TParsed {
 
 TParsed Parse(const QStringList& arguments) {
     TParsed parsed;
+    QString mergeName;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
+        if (arguments[i] == MergeNameOption) {
+            if (i + 1 >= arguments.size() || IsOption(arguments[i + 1])) {
+                parsed.Mistake = FillTemplate(LoadStr(StrMergeNameArguments), arguments[i]);
+                return parsed;
+            }
+            mergeName = arguments[++i];
+            continue;
+        }
         if (arguments[i] == LanguageOption) {
             parsed.Language = LanguageOfCode(arguments.value(i + 1));
             if (!parsed.Language) {
@@ -208,7 +223,9 @@ TParsed Parse(const QStringList& arguments) {
             parsed.Mistake = FillTemplate(LoadStr(StrUnknownOption), arguments[i]);
             return parsed;
         }
-        TRequest request{option->Job, {}, {}, {}, {}};
+        TRequest request{option->Job, {}, {}, {}, {}, {}};
+        if (option->Job == TJob::Merge)
+            request.MergeName = std::exchange(mergeName, QString());
         if (option->ArgumentsMessage != 0) {
             const qsizetype files =
                 option->Job == TJob::Merge ? 4 : (option->Job == TJob::Compare ? 3 : 2);
@@ -299,6 +316,12 @@ int Compare(const TRequest& request, const TProject& newer) {
     });
 }
 
+// A file of a merge as its messages name it: which side of which project.
+QString MergeSide(const TRequest& request, int sideId, const QString& file) {
+    return FillTemplate(LoadStr(sideId), file,
+                        request.MergeName.isEmpty() ? request.Output : request.MergeName);
+}
+
 // The merge of ours (the project) and theirs from the common version, to
 // the output whatever its name, as git's merge drivers write to a work file;
 // one line per conflict on standard error, and the status 1 when there was
@@ -306,17 +329,18 @@ int Compare(const TRequest& request, const TProject& newer) {
 int Merge(const TRequest& request, const TProject& ours) {
     std::unique_ptr<TProject> base;
     std::unique_ptr<TProject> theirs;
-    if (const int status = RunGuarded(request.Older, [&] { base = ReadProject(request.Older); }))
+    if (const int status = RunGuarded(MergeSide(request, StrMergeBase, request.Older),
+                                      [&] { base = ReadProject(request.Older); }))
         return status;
-    if (const int status =
-            RunGuarded(request.Theirs, [&] { theirs = ReadProject(request.Theirs); }))
+    if (const int status = RunGuarded(MergeSide(request, StrMergeTheirs, request.Theirs),
+                                      [&] { theirs = ReadProject(request.Theirs); }))
         return status;
     const TMergeResult merged = MergeProjects(*base, ours, *theirs);
     if (const int status =
             RunGuarded(request.Output, [&] { WriteProject(*merged.Project, request.Output); }))
         return status;
     for (const TMergeConflict& conflict : merged.Conflicts)
-        std::fprintf(stderr, "%s\n", qPrintable(conflict.Line()));
+        std::fprintf(stderr, "%s\n", qPrintable(Printable(conflict.Line())));
     return merged.Conflicts.empty() ? 0 : 1;
 }
 
@@ -336,10 +360,14 @@ int Run(const TRequest& request) {
     }
     std::unique_ptr<TProject> project;
     QStringList remarks;
-    if (const int status = RunGuarded(request.Project, [&] {
-            project = request.Job == TJob::Import ? ImportProject(request.Project, &remarks)
-                                                  : ReadProject(request.Project);
-        }))
+    if (const int status = RunGuarded(request.Job == TJob::Merge
+                                          ? MergeSide(request, StrMergeOurs, request.Project)
+                                          : request.Project,
+                                      [&] {
+                                          project = request.Job == TJob::Import
+                                                        ? ImportProject(request.Project, &remarks)
+                                                        : ReadProject(request.Project);
+                                      }))
         return status;
     // Remarks are no failure: the status stays that of the requests.
     for (const QString& remark : remarks)
@@ -395,8 +423,10 @@ int RunGuarded(const QString& file, const std::function<void()>& request) {
     try {
         request();
     } catch (...) {
-        std::fprintf(stderr, "merovan: %s: %s\n", qPrintable(file),
-                     qPrintable(OneLine(ErrorMessage(std::current_exception()))));
+        // A name may hold what a terminal would obey: control characters
+        // are shown, not sent.
+        std::fprintf(stderr, "merovan: %s: %s\n", qPrintable(Printable(file)),
+                     qPrintable(Printable(OneLine(ErrorMessage(std::current_exception())))));
         return 1;
     }
     return 0;

@@ -46,7 +46,7 @@ QString PiecePrefix(const QString& target) {
 // is named by the folder it holds.
 QString SystemReason(int error, const QString& path) {
     if (error == ENOSPC)
-        return FillTemplate(LoadStr(StrDiskFull), QFileInfo(path).absolutePath());
+        return FillTemplate(LoadStr(StrDiskFull), Printable(QFileInfo(path).absolutePath()));
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
@@ -54,7 +54,8 @@ QString SystemReason(int error, const QString& path) {
 // named, as the system's reason does not.
 QString CreationReason(int error, const QString& path) {
     if (error == EACCES || error == EPERM || error == EROFS)
-        return FillTemplate(LoadStr(StrFolderTakesNoFile), QFileInfo(path).absolutePath(),
+        return FillTemplate(LoadStr(StrFolderTakesNoFile),
+                            Printable(QFileInfo(path).absolutePath()),
                             QString::fromLocal8Bit(std::strerror(error)));
     return SystemReason(error, path);
 }
@@ -181,7 +182,7 @@ QString NotAFileReason(const QString& path) {
     struct stat status {};
     if (::stat(QFile::encodeName(path).constData(), &status) != 0 || S_ISREG(status.st_mode))
         return {};
-    return FillTemplate(LoadStr(StrNotAFileToRead), path, LoadStr(KindOf(status)));
+    return FillTemplate(LoadStr(StrNotAFileToRead), Printable(path), LoadStr(KindOf(status)));
 }
 
 TNewFile::TNewFile(const QString& pattern, int failureId, mode_t mode) : FFailureId(failureId) {
@@ -258,7 +259,8 @@ QString ReplacedFile(const QString& path) {
         struct stat holder {};
         if (::lstat(QFile::encodeName(file).constData(), &link) == 0 &&
             ::stat(QFile::encodeName(folder).constData(), &holder) == 0 && !MayFollow(link, holder))
-            throw EStorageError(FillTemplate(LoadStr(StrForeignLink), file, folder));
+            throw EStorageError(
+                FillTemplate(LoadStr(StrForeignLink), Printable(file), Printable(folder)));
         file = QFileInfo(file).symLinkTarget();
     }
     return file;
@@ -291,15 +293,16 @@ void CheckReplaceable(const QString& path) {
     if (::stat(QFile::encodeName(path).constData(), &status) != 0)
         return;
     if (!S_ISREG(status.st_mode))
-        throw EStorageError(FillTemplate(LoadStr(StrNotAFile), path, LoadStr(KindOf(status))));
+        throw EStorageError(
+            FillTemplate(LoadStr(StrNotAFile), Printable(path), LoadStr(KindOf(status))));
     if (KernelFile(path))
-        throw EStorageError(FillTemplate(LoadStr(StrKernelFile), path));
+        throw EStorageError(FillTemplate(LoadStr(StrKernelFile), Printable(path)));
     // The superuser may write anything; the bits still say what the owner meant.
     const bool writable = ::geteuid() == 0
                               ? (status.st_mode & 0222) != 0
                               : ::access(QFile::encodeName(path).constData(), W_OK) == 0;
     if (!writable)
-        throw EStorageError(FillTemplate(LoadStr(StrWriteProtected), path));
+        throw EStorageError(FillTemplate(LoadStr(StrWriteProtected), Printable(path)));
 }
 
 QString PiecePattern(const QString& target) {

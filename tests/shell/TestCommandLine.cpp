@@ -88,6 +88,22 @@ TEST(CommandLine, VersionTellsTheCopyrightAndLicence) {
     EXPECT_EQ(run.Status, 0);
 }
 
+// A name holding control characters is shown with them written out: a
+// line break does not start another line, nor does an escape sequence reach
+// the terminal.
+TEST(CommandLine, ControlCharactersOfNamesAreShownNotSent) {
+    QTemporaryDir folder;
+    const QString hostile = folder.filePath("no\nsuch\x1b[31m/out.json");
+    const TRun run =
+        RunProgram({"--export", ProgramFolder() + "templates/reference.swot", hostile}, {});
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_TRUE(
+        run.Error.startsWith("merovan: " + folder.path() + "/no\\u000asuch\\u001b[31m/out.json: "))
+        << run.Error.toStdString();
+    EXPECT_EQ(run.Error.count('\n'), 1) << "one line, ended";
+    EXPECT_FALSE(run.Error.contains(QChar(0x1b)));
+}
+
 // A French terminal gets the program's messages and the system's reasons
 // in French, as the window does.
 TEST(CommandLine, FrenchMessagesCarryFrenchReasons) {

@@ -66,7 +66,8 @@ TEST(MergeCommandLine, WritesTheMergeAndTellsEachConflict) {
               "conflict: project: title \"Plan 2026\" (ours) / \"Plan 2027\" (theirs)\n"
               "conflict: strength \"S1\": mark 3 (ours) / 1 (theirs)\n"
               "merovan: " +
-                  path("none.swot") + ": The file cannot be opened: No such file or directory\n");
+                  path("none.swot") + ", their version of " + path("clean") +
+                  ": The file cannot be opened: No such file or directory\n");
     const auto merged = ReadProject(path("conflicted.swot"));
     EXPECT_EQ(merged->Title, "Plan 2026");
     EXPECT_EQ(merged->Items[0]->Mark, 3);
@@ -74,11 +75,39 @@ TEST(MergeCommandLine, WritesTheMergeAndTellsEachConflict) {
     EXPECT_EQ(JsonOfFile(path("clean")),
               ProjectJson(*MergeProjects(*base, *ours, *ReadProject(path("theirs.swot"))).Project));
 
+    // git hands over work files of its own: the messages name the side and
+    // the project git names.
+    const struct {
+        QStringList arguments;
+        QString error;
+    } unreadable[] = {
+        {{"--merge-name", "plans/plan.swot", "--merge", path(".merge_file_a"), path("ours.swot"),
+          path("theirs.swot"), path("ours.swot")},
+         "merovan: " + path(".merge_file_a") + ", the common version of plans/plan.swot: "},
+        {{"--merge-name", "plans/plan.swot", "--merge", path("base.swot"), path(".merge_file_b"),
+          path("theirs.swot"), path(".merge_file_b")},
+         "merovan: " + path(".merge_file_b") + ", our version of plans/plan.swot: "},
+        {{"--merge", path("base.swot"), path(".merge_file_c"), path("theirs.swot"),
+          path(".merge_file_c")},
+         "merovan: " + path(".merge_file_c") + ", our version of " + path(".merge_file_c") + ": "},
+    };
+    for (const auto& c : unreadable) {
+        const TRun run = RunProgram(c.arguments);
+        EXPECT_EQ(run.Status, 1);
+        EXPECT_TRUE(run.Error.startsWith(c.error)) << run.Error.toStdString();
+    }
+
     const TRun missing = RunProgram({"--merge", path("base.swot"), path("ours.swot"), path("x")});
     EXPECT_EQ(missing.Status, 2);
     EXPECT_TRUE(missing.Error.startsWith("merovan: --merge takes the common version, ours, "
                                          "theirs and the merged project file.\nUsage: merovan"))
         << missing.Error.toStdString();
+    const TRun nameless = RunProgram({"--merge-name", "--merge", path("base.swot"),
+                                      path("ours.swot"), path("theirs.swot"), path("x")});
+    EXPECT_EQ(nameless.Status, 2);
+    EXPECT_TRUE(nameless.Error.startsWith("merovan: --merge-name takes the name of the project "
+                                          "merged, as git gives it (%P).\nUsage: merovan"))
+        << nameless.Error.toStdString();
 }
 
 // "-" as the output of an export or a comparison in JSON is standard output.
