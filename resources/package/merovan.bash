@@ -3,12 +3,15 @@ _merovan() {
     local current previous
     current=${COMP_WORDS[COMP_CWORD]}
     previous=${COMP_WORDS[COMP_CWORD-1]}
-    local before=${COMP_WORDS[COMP_CWORD-2]:-}
+    # Words before the first are none: a negative index would count from the
+    # end, or be refused with a message on the terminal.
+    local before="" third="" fourth=""
+    ((COMP_CWORD >= 2)) && before=${COMP_WORDS[COMP_CWORD-2]}
+    ((COMP_CWORD >= 3)) && third=${COMP_WORDS[COMP_CWORD-3]}
+    ((COMP_CWORD >= 4)) && fourth=${COMP_WORDS[COMP_CWORD-4]}
     local requests="--text-report --table-report --swot-picture --tows-picture --strategy-picture --slides --export --import --compare --merge --merge-name --language"
     # A comparison takes the older version, the newer one, then its output;
     # a merge the common version, ours, theirs, then the merged project.
-    local third=${COMP_WORDS[COMP_CWORD-3]:-}
-    local fourth=${COMP_WORDS[COMP_CWORD-4]:-}
     if [[ $previous == --compare || $before == --compare ]]; then
         _filedir swot
         return
@@ -27,7 +30,7 @@ _merovan() {
         mapfile -t COMPREPLY < <(compgen -W "en fr" -- "$current")
         return
         ;;
-    --text-report | --table-report | --swot-picture | --tows-picture | --strategy-picture | --slides | --export)
+    --text-report | --table-report | --swot-picture | --tows-picture | --strategy-picture | --slides | --export | --merge-name)
         _filedir swot
         return
         ;;

@@ -196,7 +196,10 @@ TFrmMain::~TFrmMain() {
         application->SetErrorHandler({});
     delete FWorkspace;
     delete FrmHelp;
-    FSettings.Geometry = saveGeometry();
+    // A window never shown (the start dialog closed) has the toolkit's size,
+    // not the user's: the next start opens as the last window shown did.
+    if (FShown)
+        FSettings.Geometry = saveGeometry();
     try {
         FSettings.Write();
     } catch (const EStorageError& error) {
@@ -847,6 +850,11 @@ void TFrmMain::OfferReload() {
         ShowNotice(StatusDisk, {});
         statusBar()->showMessage(FillTemplate(LoadStr(StrReloaded), FileNamePart(*path)), 30000);
     }
+}
+
+void TFrmMain::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    FShown = true;
 }
 
 void TFrmMain::changeEvent(QEvent* event) {

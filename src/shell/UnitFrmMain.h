@@ -88,6 +88,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     QAction* AddAction(const char* name, const QString& caption, int shortcutId = 0);
@@ -211,6 +212,8 @@ private:
     // Another program changed the file and the offer to show it waits for
     // the window to be active.
     bool FReloadWaiting = false;
+    // Only a window that was on screen has a size and place worth keeping.
+    bool FShown = false;
     std::unique_ptr<TModalSeam> FSeam;
     TFileChooser FFiles;
     // Undo and redo act on the history of the project shown.

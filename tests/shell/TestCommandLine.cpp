@@ -104,6 +104,41 @@ TEST(CommandLine, ControlCharactersOfNamesAreShownNotSent) {
     EXPECT_FALSE(run.Error.contains(QChar(0x1b)));
 }
 
+// The completion of bash offers the requests, then files of the kind each
+// takes, and never writes on the terminal, at the first word as at the
+// others.
+TEST(CommandLine, CompletionOffersRequestsAndFilesWithoutAWord) {
+    const struct {
+        QStringList words;
+        int current;
+        const char* offered;
+    } cases[] = {
+        {{"merovan", ""}, 1, "files swot"},
+        {{"merovan", "-"}, 1, "-n --help --version --text-report"},
+        {{"merovan", "--merge-name", "plan.swot", "--me"}, 3, "--merge --merge-name"},
+        {{"merovan", "--merge", "b.swot", ""}, 3, "files swot"},
+        {{"merovan", "--text-report", "p.swot", ""}, 3, "files @(sxw|doc|pdf|odt|docx)"},
+        {{"merovan", "--language", ""}, 2, "en fr"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.words.join(' ').toStdString());
+        QStringList quoted;
+        for (const QString& word : c.words)
+            quoted << "'" + word + "'";
+        QProcess bash;
+        bash.start("bash", {"-c", QString("source '%1'; _filedir() { COMPREPLY=(files \"$1\"); }; "
+                                          "COMP_WORDS=(%2); COMP_CWORD=%3; _merovan; "
+                                          "echo \"${COMPREPLY[*]}\"")
+                                      .arg(QStringLiteral(MEROVAN_DOCS_DIR
+                                                          "/../resources/package/merovan.bash"),
+                                           quoted.join(' '))
+                                      .arg(c.current)});
+        ASSERT_TRUE(bash.waitForFinished(10000));
+        EXPECT_EQ(bash.readAllStandardError(), "");
+        EXPECT_TRUE(QString::fromUtf8(bash.readAllStandardOutput()).startsWith(c.offered));
+    }
+}
+
 // A French terminal gets the program's messages and the system's reasons
 // in French, as the window does.
 TEST(CommandLine, FrenchMessagesCarryFrenchReasons) {

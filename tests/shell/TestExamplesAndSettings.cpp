@@ -148,6 +148,19 @@ TEST_F(MainWindowTest, SettingsAreWrittenAtExitAndReadBack) {
     EXPECT_FALSE(later.contains("gone.swot"));
 }
 
+// A run quit from the start dialog never showed its window: it leaves the
+// window's size alone, and the next start opens maximised.
+TEST_F(MainWindowTest, QuittingFromTheStartDialogLeavesTheWindowMaximised) {
+    Seam->AnswerDialog(QDialog::Rejected);
+    EXPECT_FALSE(Window->StartUp({}));
+    EndRun();
+    EXPECT_TRUE(SettingsText().contains("Geometry=\n")) << SettingsText().toStdString();
+    NewWindow();
+    ASSERT_TRUE(Window->StartUp({"-n"}));
+    Window->ShowWindow();
+    EXPECT_TRUE(Window->isMaximized());
+}
+
 TEST_F(MainWindowTest, ADamagedReportFormatCountsAsTheFirst) {
     for (const char* value : {"abc", "0", "6", "-1", ""}) {
         WriteSettingsText(QByteArray("[Configuration]\nDefaultOfficeFormat=") + value + "\n");
@@ -266,6 +279,7 @@ TEST_F(MainWindowTest, RecentProjectsFoldersAndTheWindowAreRemembered) {
 
     Window->SetSplitRatio(0.5);
     Window->setGeometry(40, 50, 700, 500);
+    Window->show();
     EndRun();
     NewWindow();
     ASSERT_TRUE(Window->StartUp({"-n"}));
