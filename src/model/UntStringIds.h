@@ -415,4 +415,6 @@ enum TStringId : int {
     StrMergeOurs = 6310,
     StrMergeTheirs = 6311,
     StrMergeNameArguments = 6312,
+    StrColon = 6313,
+    StrSemicolon = 6314,
 };

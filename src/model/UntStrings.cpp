@@ -97,3 +97,7 @@ QString LoadStr(int id) {
 bool HasStr(int id) {
     return Table().contains(id);
 }
+
+QString Labelled(const QString& label, const QString& value) {
+    return label + LoadStr(StrColon) + value;
+}

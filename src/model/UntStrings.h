@@ -40,5 +40,9 @@ private:
     std::optional<TLanguage> FBefore;
 };
 
+// The label, a colon and the value, as the language writes them: French
+// puts a no-break space before the colon.
+QString Labelled(const QString& label, const QString& value);
+
 // The product name that "#1" stands for in the texts of the table.
 inline constexpr const char* ProductName = "Merovan";

@@ -59,8 +59,8 @@ QString GuidelineWeight(const TGuidelineDifference& guideline) {
         QStringList lines{
             Arrow(QString::number(*guideline.OldWeight), QString::number(*guideline.NewWeight))};
         for (const TMarkChange& mark : guideline.MarkChanges)
-            lines << mark.Factor + QStringLiteral(": ") +
-                         Arrow(QString::number(mark.Old), QString::number(mark.New));
+            lines << Labelled(mark.Factor,
+                              Arrow(QString::number(mark.Old), QString::number(mark.New)));
         return lines.join(QLatin1Char('\n'));
     }
     return QString::number(guideline.NewWeight ? *guideline.NewWeight : *guideline.OldWeight);
@@ -483,7 +483,7 @@ void BuildComparisonDocument(pugi::xml_document& document, const TComparison& co
         pugi::xml_node p = tableCell.append_child(paragraph.c_str());
         p.append_attribute(textStyle.c_str()).set_value("Text body");
         p.append_child(pugi::node_pcdata)
-            .set_value(XmlUtf8(LoadStr(StrComparedComment) + QStringLiteral(": ")).constData());
+            .set_value(XmlUtf8(Labelled(LoadStr(StrComparedComment), {})).constData());
         for (const TWordPiece& piece : WordDifference(comment.Old, comment.New)) {
             pugi::xml_node to = p;
             if (piece.Change != TWordChange::Kept) {

@@ -376,8 +376,7 @@ void TSlidesMaker::FactorSlides(std::int32_t type) {
                 continue;
             const QStringList comment = CommentParagraphs(paragraph.Factor->Comments);
             if (!comment.isEmpty())
-                notes << paragraph.Factor->Name + QStringLiteral(": ") +
-                             comment.join(QLatin1Char(' '));
+                notes << Labelled(paragraph.Factor->Name, comment.join(QLatin1Char(' ')));
         }
         return notes;
     });

@@ -34,8 +34,8 @@ QStringList ListColumns(const QStringList& columns, const QStringList& cells) {
     QStringList rest;
     for (qsizetype c = 2; c < cells.size(); ++c)
         if (!cells[c].isEmpty())
-            rest << columns.value(c) + QStringLiteral(": ") + OneLine(cells[c]);
-    shown << rest.join(QStringLiteral("; "));
+            rest << Labelled(columns.value(c), OneLine(cells[c]));
+    shown << rest.join(LoadStr(StrSemicolon));
     return shown;
 }
 
@@ -138,8 +138,8 @@ void TDlgCompare::Fill(const TComparison& comparison) {
                 auto* comment = new QTreeWidgetItem(line);
                 comment->setFirstColumnSpanned(true);
                 comment->setFlags(Qt::ItemIsEnabled);
-                auto* words = new QLabel(LoadStr(StrComparedComment).toHtmlEscaped() +
-                                         QStringLiteral(": ") + CommentChangeHtml(*row.Comment));
+                auto* words = new QLabel(Labelled(LoadStr(StrComparedComment).toHtmlEscaped(),
+                                                  CommentChangeHtml(*row.Comment)));
                 words->setObjectName(QStringLiteral("LbCommentChange"));
                 words->setTextFormat(Qt::RichText);
                 LstDifferences->setItemWidget(comment, 0, words);

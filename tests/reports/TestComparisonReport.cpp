@@ -1,5 +1,6 @@
 #include "ProjectBuilder.h"
 #include "ReportTemplate.h"
+#include "model/UntStrings.h"
 #include "reports/UntComparisonReport.h"
 #include "storage/UntErrors.h"
 #include "storage/UntUtils.h"
@@ -7,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -175,6 +177,20 @@ TEST(ComparisonReport, DocumentShowsTheSectionsInTheTextReportStyles) {
                      .toDouble();
     }
     EXPECT_NEAR(width, 17.0, 0.01);
+}
+
+// In French a colon takes a no-break space before it, whatever the names
+// around it hold.
+TEST(ComparisonReport, FrenchColonsTakeANoBreakSpace) {
+    const TCaptionLanguage french(TLanguage::French);
+    pugi::xml_document document = LoadReportTemplate("writer/contentwriter.xml");
+    BuildComparisonDocument(document, SampleComparison());
+    const QString text = DocumentLines(document).join('\n');
+    EXPECT_TRUE(text.contains(QString::fromUtf8("| Commentaire\u00a0: Fewer staff")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::fromUtf8("S1\u00a0: 2 → 3"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QRegularExpression(QString::fromUtf8("[^\u00a0][:;]"))))
+        << text.toStdString();
 }
 
 TEST(ComparisonReport, DocumentSaysWhenAPartHasNoDifference) {
